@@ -1,0 +1,5 @@
+#pragma once
+
+#include "mfc/mfc_app.h"
+#include "mfc/mfc_ole.h"
+#include "mfc/mfc_wnd.h"

@@ -1,0 +1,56 @@
+// Window objects: a CWnd owns the link between an HWND and the C++ object
+// that handles its messages, including windows of system classes ("BUTTON")
+// that it subclasses as they are created.
+#pragma once
+
+#include <windows.h>
+
+class CWnd
+{
+public:
+    CWnd ();
+    virtual ~CWnd ();
+
+    HWND m_hWnd;
+
+    HWND GetSafeHwnd () const { return m_hWnd; }
+    BOOL IsWindowAlive () const { return m_hWnd != NULL && ::IsWindow (m_hWnd); }
+
+    // The object attached to a window, or NULL when none is.
+    static CWnd* FromHandlePermanent (HWND hWnd);
+
+    // Creates the window and attaches this object to it before Windows sends
+    // WM_NCCREATE, so that WM_CREATE already reaches this object.
+    BOOL CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
+                   int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenuOrID);
+    BOOL DestroyWindow ();
+    BOOL SetWindowText (LPCWSTR lpszText);
+    BOOL SendFont (HFONT hFont, BOOL blRedraw);
+
+    // The message being handled, passed on to the window's original procedure.
+    LRESULT Default ();
+    LRESULT DefWindowProc (UINT message, WPARAM wParam, LPARAM lParam);
+
+    virtual LRESULT WindowProc (UINT message, WPARAM wParam, LPARAM lParam);
+    // Answers TRUE with *pResult set when it handled the message.
+    virtual BOOL OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A notification that the parent reflects back to the child's own object.
+    virtual BOOL OnChildNotify (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // TRUE: the message is consumed and not dispatched.
+    virtual BOOL PreTranslateMessage (MSG* pMsg);
+    // Runs after WM_NCDESTROY, when the object is no longer attached.
+    virtual void PostNcDestroy ();
+
+private:
+    friend LRESULT CALLBACK AfxWndProc (HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK AfxCbtFilterHook (int, WPARAM, LPARAM);
+    void Attach (HWND hWnd);
+    void Detach ();
+
+    WNDPROC m_pfnSuper;
+
+    CWnd (const CWnd&) = delete;
+    CWnd& operator= (const CWnd&) = delete;
+};
+
+LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

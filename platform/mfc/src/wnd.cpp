@@ -1,0 +1,187 @@
+#include "mfc/mfc_app.h"
+#include "mfc/mfc_wnd.h"
+
+namespace
+{
+const wchar_t kPropWndObject[] = L"MfcWndObject";
+
+// The object waiting for its window in CreateEx on this thread.
+thread_local CWnd* t_pWndInit = NULL;
+thread_local HHOOK t_hHookCbt = NULL;
+
+// The message being handled on this thread, for Default().
+struct CURRENT_MSG
+{
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+thread_local CURRENT_MSG t_msgCur = {NULL, 0, 0, 0};
+}
+
+LRESULT CALLBACK AfxCbtFilterHook (int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND && t_pWndInit != NULL)
+    {
+        CWnd* pWnd = t_pWndInit;
+        t_pWndInit = NULL;
+        pWnd->Attach (reinterpret_cast<HWND> (wParam));
+    }
+    return ::CallNextHookEx (t_hHookCbt, nCode, wParam, lParam);
+}
+
+CWnd::CWnd () : m_hWnd (NULL), m_pfnSuper (NULL)
+{
+}
+
+CWnd::~CWnd ()
+{
+    // A window that outlives its object would call into freed memory.
+    if (m_hWnd != NULL)
+        DestroyWindow ();
+}
+
+CWnd* CWnd::FromHandlePermanent (HWND hWnd)
+{
+    if (hWnd == NULL)
+        return NULL;
+    return static_cast<CWnd*> (::GetPropW (hWnd, kPropWndObject));
+}
+
+void CWnd::Attach (HWND hWnd)
+{
+    m_hWnd = hWnd;
+    ::SetPropW (hWnd, kPropWndObject, this);
+    m_pfnSuper = reinterpret_cast<WNDPROC> (
+        ::SetWindowLongPtrW (hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&AfxWndProc)));
+}
+
+void CWnd::Detach ()
+{
+    if (m_hWnd == NULL)
+        return;
+    ::RemovePropW (m_hWnd, kPropWndObject);
+    if (m_pfnSuper != NULL)
+        ::SetWindowLongPtrW (m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (m_pfnSuper));
+    m_hWnd = NULL;
+}
+
+BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
+                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenuOrID)
+{
+    if (m_hWnd != NULL)
+        return FALSE;
+
+    CWnd* pPrevInit = t_pWndInit;
+    HHOOK hPrevHook = t_hHookCbt;
+    t_pWndInit = this;
+    t_hHookCbt = ::SetWindowsHookExW (WH_CBT, &AfxCbtFilterHook, NULL, ::GetCurrentThreadId ());
+
+    HWND hWnd = ::CreateWindowExW (dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
+                                   hWndParent, hMenuOrID, ::GetModuleHandleW (NULL), NULL);
+
+    if (t_hHookCbt != NULL)
+        ::UnhookWindowsHookEx (t_hHookCbt);
+    t_hHookCbt = hPrevHook;
+    t_pWndInit = pPrevInit;
+
+    if (hWnd == NULL)
+    {
+        // Refused after attaching: WM_NCDESTROY has detached us already.
+        m_hWnd = NULL;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow ()
+{
+    if (m_hWnd == NULL)
+        return FALSE;
+    return ::DestroyWindow (m_hWnd);
+}
+
+BOOL CWnd::SetWindowText (LPCWSTR lpszText)
+{
+    return ::SetWindowTextW (m_hWnd, lpszText);
+}
+
+BOOL CWnd::SendFont (HFONT hFont, BOOL blRedraw)
+{
+    if (m_hWnd == NULL)
+        return FALSE;
+    ::SendMessageW (m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM> (hFont), MAKELPARAM (blRedraw ? TRUE : FALSE, 0));
+    return TRUE;
+}
+
+LRESULT CWnd::Default ()
+{
+    return DefWindowProc (t_msgCur.message, t_msgCur.wParam, t_msgCur.lParam);
+}
+
+LRESULT CWnd::DefWindowProc (UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pfnSuper != NULL)
+        return ::CallWindowProcW (m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcW (m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc (UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT lResult = 0;
+    if (!OnWndMsg (message, wParam, lParam, &lResult))
+        lResult = DefWindowProc (message, wParam, lParam);
+    return lResult;
+}
+
+BOOL CWnd::OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // Control notifications go back to the control's own object first.
+    if (message == WM_COMMAND && lParam != 0)
+    {
+        CWnd* pChild = FromHandlePermanent (reinterpret_cast<HWND> (lParam));
+        if (pChild != NULL && pChild != this && pChild->OnChildNotify (message, wParam, lParam, pResult))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnChildNotify (UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::PreTranslateMessage (MSG*)
+{
+    return FALSE;
+}
+
+void CWnd::PostNcDestroy ()
+{
+}
+
+LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent (hWnd);
+    if (pWnd == NULL)
+        return ::DefWindowProcW (hWnd, message, wParam, lParam);
+
+    CURRENT_MSG msgPrev = t_msgCur;
+    t_msgCur = {hWnd, message, wParam, lParam};
+    LRESULT lResult = pWnd->WindowProc (message, wParam, lParam);
+    t_msgCur = msgPrev;
+
+    if (message == WM_NCDESTROY)
+    {
+        pWnd->Detach ();
+        CWinApp* pApp = AfxGetApp ();
+        if (pApp != NULL && pApp->m_pMainWnd == pWnd)
+        {
+            pApp->m_pMainWnd = NULL;
+            ::PostQuitMessage (0);
+        }
+        pWnd->PostNcDestroy ();
+    }
+    return lResult;
+}

@@ -1,0 +1,294 @@
+#include <string.h>
+
+#include "zorvane/zor_app.h"
+#include "zorvane/zor_classes.h"
+
+// ---- CZorException ---------------------------------------------------------
+
+ZOR_IMPLEMENT_RUNTIME_CLASS (CZorException, CZorObject, "CZorException", "zor_classes", 30)
+
+CZorException::CZorException () : m_nCode (0)
+{
+}
+
+CZorException::CZorException (int nCode, const wchar_t* szDescription)
+    : m_nCode (nCode), m_strDescription (szDescription)
+{
+}
+
+CZorException::CZorException (const CZorException& other)
+    : CZorObject (other), m_nCode (other.m_nCode), m_strDescription (other.m_strDescription)
+{
+}
+
+void CZorException::CopyContent (const CZorException& other)
+{
+    CZorObject::CopyContent (other);
+    m_nCode = other.m_nCode;
+    m_strDescription = other.m_strDescription;
+}
+
+int CZorException::IsEqualContent (const CZorException& other) const
+{
+    return CZorObject::IsEqualContent (other) && m_nCode == other.m_nCode &&
+                   m_strDescription.IsEqualContent (other.m_strDescription)
+               ? 1
+               : 0;
+}
+
+// ---- CZorObjectArray -------------------------------------------------------
+
+ZOR_IMPLEMENT_RUNTIME_CLASS (CZorObjectArray, CZorObject, "CZorObjectArray", "zor_array", 40)
+
+CZorObjectArray::CZorObjectArray (INT64 npAlignElementCount)
+    : m_ppElements (NULL), m_npCount (0), m_npCapacity (0), m_npAlignElementCount (npAlignElementCount)
+{
+    ZorAssert (npAlignElementCount >= 0, "npAlignElementCount >= 0", "zor_array", 52);
+    if (m_npAlignElementCount < 1)
+        m_npAlignElementCount = 1;
+}
+
+CZorObjectArray::CZorObjectArray (const CZorObjectArray& other) : CZorObjectArray (other.m_npAlignElementCount)
+{
+    CopyContent (other);
+}
+
+CZorObjectArray::~CZorObjectArray ()
+{
+    RemoveAll ();
+}
+
+CZorObjectArray& CZorObjectArray::operator= (const CZorObjectArray& other)
+{
+    Assign (other);
+    return *this;
+}
+
+INT64 CZorObjectArray::Add (const CZorObject& obj, CZorObject** ppNewZorObject)
+{
+    CZorObject* pNew = obj.Clone ();
+    if (m_npCount == m_npCapacity)
+    {
+        INT64 npNewCapacity = m_npCapacity + m_npAlignElementCount;
+        m_ppElements = static_cast<CZorObject**> (g_objZorApp.GetMemManager ()->Realloc (
+            m_ppElements, static_cast<size_t> (npNewCapacity) * sizeof (CZorObject*)));
+        m_npCapacity = npNewCapacity;
+    }
+    m_ppElements[m_npCount] = pNew;
+    if (ppNewZorObject != NULL)
+        *ppNewZorObject = pNew;
+    return m_npCount++;
+}
+
+CZorObject* CZorObjectArray::GetAt (INT64 npIndex) const
+{
+    if (!ZorAssert (npIndex >= 0 && npIndex < m_npCount, "npIndex >= 0 && npIndex < m_npCount", "zor_array", 131))
+        return NULL;
+    return m_ppElements[npIndex];
+}
+
+void CZorObjectArray::RemoveAll ()
+{
+    // First added, first deleted.
+    for (INT64 i = 0; i < m_npCount; i++)
+    {
+        if (m_ppElements[i] != NULL)
+            m_ppElements[i]->DeleteSelf ();
+    }
+    g_objZorApp.GetMemManager ()->Free (m_ppElements);
+    m_ppElements = NULL;
+    m_npCount = 0;
+    m_npCapacity = 0;
+}
+
+void CZorObjectArray::CopyContent (const CZorObjectArray& other)
+{
+    CZorObject::CopyContent (other);
+    if (!ZorAssert (&other != this, "FALSE", "zor_array", 667))
+        return;
+    RemoveAll ();
+    for (INT64 i = 0; i < other.m_npCount; i++)
+        Add (*other.m_ppElements[i]);
+}
+
+int CZorObjectArray::IsEqualContent (const CZorObjectArray& other) const
+{
+    if (!CZorObject::IsEqualContent (other) || m_npCount != other.m_npCount)
+        return 0;
+    for (INT64 i = 0; i < m_npCount; i++)
+    {
+        if (!m_ppElements[i]->IsEqual (*other.m_ppElements[i]))
+            return 0;
+    }
+    return 1;
+}
+
+// ---- CZorWrapperObject -----------------------------------------------------
+
+ZOR_IMPLEMENT_RUNTIME_CLASS (CZorWrapperObject, CZorObject, "CZorWrapperObject", "zor_classes", 120)
+
+CZorWrapperObject::CZorWrapperObject () : m_pHolder (NULL)
+{
+}
+
+CZorWrapperObject::CZorWrapperObject (const CZorWrapperObject& other) : CZorObject (other), m_pHolder (other.m_pHolder)
+{
+    if (m_pHolder != NULL)
+        m_pHolder->AddRef ();
+}
+
+CZorWrapperObject::~CZorWrapperObject ()
+{
+    CRefObjectWithData* p = m_pHolder;
+    m_pHolder = NULL;
+    if (p != NULL)
+        p->Release ();
+}
+
+CZorObject* CZorWrapperObject::GetZorObjectPointer () const
+{
+    return m_pHolder != NULL ? m_pHolder->m_pZorObject : NULL;
+}
+
+int CZorWrapperObject::IsZorObjectClass (const RUNTIME_CLASS_INFO* pRuntimeClass) const
+{
+    CZorObject* p = GetZorObjectPointer ();
+    return pRuntimeClass != NULL && p != NULL && p->IsKindOf (pRuntimeClass) ? 1 : 0;
+}
+
+CZorObject* CZorWrapperObject::GetZorObjectAs (const RUNTIME_CLASS_INFO* pRuntimeClass) const
+{
+    ZorAssert (IsZorObjectClass (pRuntimeClass), "IsZorObjectClass (pRuntimeClass)", "zor_classes", 162);
+    return GetZorObjectPointer ();
+}
+
+void CZorWrapperObject::SetZorObject (CZorObject* pZorObject)
+{
+    if (m_pHolder == NULL)
+        m_pHolder = new CRefObjectWithData;
+    CZorObject* pOld = m_pHolder->m_pZorObject;
+    m_pHolder->m_pZorObject = pZorObject;
+    if (pOld != NULL && pOld != pZorObject)
+        pOld->DeleteSelf ();
+}
+
+void CZorWrapperObject::CopyContent (const CZorWrapperObject& other)
+{
+    CZorObject::CopyContent (other);
+    CRefObjectWithData* pNew = other.m_pHolder;
+    if (pNew != NULL)
+        pNew->AddRef ();
+    CRefObjectWithData* pOld = m_pHolder;
+    m_pHolder = pNew;
+    if (pOld != NULL)
+        pOld->Release ();
+}
+
+int CZorWrapperObject::IsEqualContent (const CZorWrapperObject& other) const
+{
+    return CZorObject::IsEqualContent (other) && GetZorObjectPointer () == other.GetZorObjectPointer () ? 1 : 0;
+}
+
+// ---- rg_DuiXiangLeiXinXi ---------------------------------------------------
+
+namespace rg_zorvane_base
+{
+ZOR_IMPLEMENT_RUNTIME_CLASS (rg_DuiXiangLeiXinXi, CZorObject, "rg_zorvane_base::rg_DuiXiangLeiXinXi", "zor_classes",
+                             201)
+
+rg_DuiXiangLeiXinXi::rg_DuiXiangLeiXinXi () : m_pRuntimeClass (NULL)
+{
+}
+
+rg_DuiXiangLeiXinXi::rg_DuiXiangLeiXinXi (const RUNTIME_CLASS_INFO* pRuntimeClass) : m_pRuntimeClass (pRuntimeClass)
+{
+}
+
+rg_DuiXiangLeiXinXi::rg_DuiXiangLeiXinXi (const rg_DuiXiangLeiXinXi& other)
+    : CZorObject (other), m_pRuntimeClass (other.m_pRuntimeClass)
+{
+}
+
+int rg_DuiXiangLeiXinXi::CreateObjectInto (CZorWrapperObject& objWrapper) const
+{
+    if (m_pRuntimeClass == NULL)
+        return 0;
+    CZorObject* pNew = m_pRuntimeClass->CreateObject ();
+    if (pNew == NULL)
+        return 0;
+    objWrapper.SetZorObject (pNew);
+    return 1;
+}
+
+void rg_DuiXiangLeiXinXi::CopyContent (const rg_DuiXiangLeiXinXi& other)
+{
+    CZorObject::CopyContent (other);
+    m_pRuntimeClass = other.m_pRuntimeClass;
+}
+
+int rg_DuiXiangLeiXinXi::IsEqualContent (const rg_DuiXiangLeiXinXi& other) const
+{
+    return CZorObject::IsEqualContent (other) && m_pRuntimeClass == other.m_pRuntimeClass ? 1 : 0;
+}
+}
+
+// ---- CZorEventObjectPointer ------------------------------------------------
+
+CZorEventObjectPointer::CZorEventObjectPointer (CZorObject* pZorObject)
+    : m_npNumSendingEvents (0), m_pZorObject (pZorObject), m_blDetaching (FALSE)
+{
+    ::InitializeCriticalSection (&m_csCount);
+    ::InitializeCriticalSection (&m_csSending);
+    ZorAssert (pZorObject != NULL, "pZorObject != NULL", "zor_classes", 251);
+}
+
+CZorEventObjectPointer::~CZorEventObjectPointer ()
+{
+    ::DeleteCriticalSection (&m_csSending);
+    ::DeleteCriticalSection (&m_csCount);
+}
+
+int CZorEventObjectPointer::BeginSendEvent ()
+{
+    // The sending lock is re-entrant: sends nested on this thread, and sends
+    // after this thread detached, enter at once. Another thread's send is
+    // waited for; a Detach on another thread holds the lock for good.
+    while (!::TryEnterCriticalSection (&m_csSending))
+    {
+        if (m_blDetaching)
+            return 0;
+        ::Sleep (0);
+    }
+
+    ::EnterCriticalSection (&m_csCount);
+    if (m_pZorObject == NULL)
+    {
+        ::LeaveCriticalSection (&m_csCount);
+        ::LeaveCriticalSection (&m_csSending);
+        ZorAssert (FALSE, "FALSE", "zor_classes", 291);
+        return 0;
+    }
+    m_npNumSendingEvents++;
+    ::LeaveCriticalSection (&m_csCount);
+    return 1;
+}
+
+void CZorEventObjectPointer::EndSendEvent ()
+{
+    ::EnterCriticalSection (&m_csCount);
+    m_npNumSendingEvents--;
+    ZorAssert (m_npNumSendingEvents >= 0, "m_npNumSendingEvents >= 0", "zor_classes", 305);
+    ::LeaveCriticalSection (&m_csCount);
+    ::LeaveCriticalSection (&m_csSending);
+    Release ();
+}
+
+void CZorEventObjectPointer::Detach ()
+{
+    ::InterlockedExchange (&m_blDetaching, TRUE);
+    ::EnterCriticalSection (&m_csSending);
+    ::EnterCriticalSection (&m_csCount);
+    m_pZorObject = NULL;
+    ::LeaveCriticalSection (&m_csCount);
+    Release ();
+}

@@ -1,0 +1,399 @@
+// The program's package: the start-up glue, the startup method and the
+// operations of both classes.
+#include <assert.h>
+#include <stdlib.h>
+
+#include "zcls_rg_startup_class.h"
+// The C runtime's assertion reports this file and the line of a failed check.
+#define ZPKG_CHECK_CLASS(cls) \
+    ((cls::CZorObject::sGetRuntimeClass () != NULL) ? (void) 0 : _wassert (L"(" #cls "::CZorObject::sGetRuntimeClass () != NULL)", L"zpkg_main", __LINE__))
+void rg_zorvane_app::CheckPackageClasses ()
+{
+    ZPKG_CHECK_CLASS (CZorObjectArray);
+    ZPKG_CHECK_CLASS (CZorWrapperObject);
+    ZPKG_CHECK_CLASS (CZorBaseDataType);
+    ZPKG_CHECK_CLASS (CZorRefObject);
+    ZPKG_CHECK_CLASS (CZorUserApp);
+    ZPKG_CHECK_CLASS (CZorBaseStream);
+    ZPKG_CHECK_CLASS (CZorBaseInputStream);
+    ZPKG_CHECK_CLASS (CZorBaseOutputStream);
+    ZPKG_CHECK_CLASS (CZorString);
+}
+
+namespace rg_zorvane_app
+{
+using rg_zorvane_MFCJieMian_base::CZorWinControl;
+using rg_zorvane_MFCJieMian_base::rg_button3;
+
+// ---- rg_startup_class -------------------------------------------------------
+
+const RUNTIME_CLASS_INFO* rg_startup_class::sGetRuntimeClass ()
+{
+    static RUNTIME_CLASS_INFO s_inf;
+    static const RUNTIME_CLASS_INFO* const s_pinf =
+        ZorRuntimeClassInit (&s_inf, "rg_zorvane_app::rg_startup_class", &rg_startup_class::sCreateObject);
+    return s_pinf;
+}
+
+CZorObject* rg_startup_class::sCreateObject ()
+{
+    return ZorNewObject<rg_startup_class> ();
+}
+
+rg_startup_class::rg_startup_class ()
+{
+}
+
+rg_startup_class::rg_startup_class (const rg_startup_class& src) : rg_startup_class ()
+{
+    CopyContent (src);
+}
+
+rg_startup_class::~rg_startup_class ()
+{
+}
+
+void rg_startup_class::Assign (const rg_startup_class& other)
+{
+    OnBeforeAssign ();
+    CopyContent (other);
+}
+
+void rg_startup_class::CopyContent (const rg_startup_class& other)
+{
+    CZorObject::CopyContent (other);
+    CopyMembers (other);
+}
+
+void rg_startup_class::CopyMembers (const rg_startup_class& other)
+{
+    m_objMainWindow = other.m_objMainWindow;
+}
+
+int rg_startup_class::IsMembersEqual (const rg_startup_class& other) const
+{
+    if (IsDifferentObject (&m_objMainWindow, &other.m_objMainWindow))
+        return 0;
+    return 1;
+}
+
+CZorObject* rg_startup_class::Clone () const
+{
+    return ZorNewObject<rg_startup_class> (*this);
+}
+
+int rg_startup_class::CopyFrom (const CZorObject& other)
+{
+    if (!other.IsKindOf (rg_startup_class::sGetRuntimeClass ()))
+        return 0;
+    Assign (static_cast<const rg_startup_class&> (other));
+    return 1;
+}
+
+void rg_startup_class::Reset ()
+{
+    rg_startup_class objDefault;
+    Assign (objDefault);
+}
+
+void rg_startup_class::ReadFromStream (CZorBaseInputStream& stream)
+{
+    if (IsStreamFailed (stream))
+        return;
+    CZorObject::ReadFromStream (stream);
+    m_objMainWindow.ReadFromStream (stream);
+}
+
+void rg_startup_class::WriteToStream (CZorBaseOutputStream& stream)
+{
+    if (IsStreamFailed (stream))
+        return;
+    CZorObject::WriteToStream (stream);
+    m_objMainWindow.WriteToStream (stream);
+}
+
+int rg_startup_class::Startup ()
+{
+    CheckPackageClasses ();
+    rg_zorvane_MFCJieMian_base::rg_CaiChanLei objMenu;
+    rg_zorvane_MFCJieMian_base::CRefZorMenu* pNoMenu = objMenu.SetEmpty ().GetMenuRefObject ();
+    m_objMainWindow.CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, pNoMenu);
+    return 1;
+}
+
+// ---- rg_my_main_window ------------------------------------------------------
+
+const RUNTIME_CLASS_INFO* rg_my_main_window::sGetRuntimeClass ()
+{
+    static RUNTIME_CLASS_INFO s_inf;
+    static const RUNTIME_CLASS_INFO* const s_pinf =
+        ZorRuntimeClassInit (&s_inf, "rg_zorvane_app::rg_my_main_window", &rg_my_main_window::sCreateObject);
+    return s_pinf;
+}
+
+CZorObject* rg_my_main_window::sCreateObject ()
+{
+    return ZorNewObject<rg_my_main_window> ();
+}
+
+rg_my_main_window::rg_my_main_window () : m_aryDynamicObjects (32), m_pEventReceiver (NULL)
+{
+    Initialize ();
+}
+
+void rg_my_main_window::Initialize ()
+{
+    m_pEventReceiver = new CZorEventObjectPointer (this);
+    try
+    {
+        SetText (CWConstString (L"我的主窗口"));
+        m_objButton2.SetClickReceiver (&rg_my_main_window::OnButtonClickedThunk, m_pEventReceiver, 0);
+    }
+    catch (...)
+    {
+        // The destructor will not run: give the owner's reference up here.
+        m_pEventReceiver->Detach ();
+        throw;
+    }
+}
+
+rg_my_main_window::rg_my_main_window (const rg_my_main_window& src) : rg_my_main_window ()
+{
+    CopyContent (src);
+}
+
+rg_my_main_window::~rg_my_main_window ()
+{
+    MarkDestroying ();
+    // No receiver function runs for this window after this; the members'
+    // click slots give up their references as they are destroyed.
+    m_pEventReceiver->Detach ();
+}
+
+rg_my_main_window& rg_my_main_window::operator= (const rg_my_main_window& other)
+{
+    Assign (other);
+    return *this;
+}
+
+void rg_my_main_window::Assign (const rg_my_main_window& other)
+{
+    OnBeforeAssign ();
+    CopyContent (other);
+}
+
+void rg_my_main_window::CopyContent (const rg_my_main_window& other)
+{
+    CZorWinControl::CopyContent (other);
+    CopyMembers (other);
+}
+
+void rg_my_main_window::CopyMembers (const rg_my_main_window& other)
+{
+    m_objButton1 = other.m_objButton1;
+    m_aryDynamicObjects = other.m_aryDynamicObjects;
+    m_objButton2 = other.m_objButton2;
+}
+
+int rg_my_main_window::IsMembersEqual (const rg_my_main_window& other) const
+{
+    if (IsDifferentObject (&m_objButton1, &other.m_objButton1))
+        return 0;
+    if (IsDifferentObject (&m_aryDynamicObjects, &other.m_aryDynamicObjects))
+        return 0;
+    if (IsDifferentObject (&m_objButton2, &other.m_objButton2))
+        return 0;
+    return 1;
+}
+
+CZorObject* rg_my_main_window::Clone () const
+{
+    return ZorNewObject<rg_my_main_window> (*this);
+}
+
+int rg_my_main_window::CopyFrom (const CZorObject& other)
+{
+    if (!other.IsKindOf (rg_my_main_window::sGetRuntimeClass ()))
+        return 0;
+    Assign (static_cast<const rg_my_main_window&> (other));
+    return 1;
+}
+
+void rg_my_main_window::Reset ()
+{
+    rg_my_main_window objDefault;
+    Assign (objDefault);
+}
+
+void rg_my_main_window::ReadFromStream (CZorBaseInputStream& stream)
+{
+    if (IsStreamFailed (stream))
+        return;
+    CZorWinControl::ReadFromStream (stream);
+    m_objButton1.ReadFromStream (stream);
+    m_aryDynamicObjects.ReadFromStream (stream);
+    m_objButton2.ReadFromStream (stream);
+}
+
+void rg_my_main_window::WriteToStream (CZorBaseOutputStream& stream)
+{
+    if (IsStreamFailed (stream))
+        return;
+    CZorWinControl::WriteToStream (stream);
+    m_objButton1.WriteToStream (stream);
+    m_aryDynamicObjects.WriteToStream (stream);
+    m_objButton2.WriteToStream (stream);
+}
+
+void rg_my_main_window::OnCreated ()
+{
+    CZorWinContainer::OnCreated ();
+    BindButton1Click ();
+    m_objButton1.SetText (CWConstString (L"动态生成组件"));
+    m_objButton1.Create (this, 221, 254, 80, 32, 101, -1);
+}
+
+int rg_my_main_window::BindButton1Click ()
+{
+    m_objButton1.SetClickReceiver (&rg_my_main_window::OnButtonClickedThunk, m_pEventReceiver, 0);
+    return 1;
+}
+
+int rg_my_main_window::OnButtonClickedThunk (CZorObject* pTarget, CZorObject* pSource, int nTag)
+{
+    return static_cast<rg_my_main_window*> (pTarget)->OnButtonClicked (pSource, nTag);
+}
+
+int rg_my_main_window::OnButtonClicked (CZorObject* pSource, int nTag)
+{
+    CZorWrapperObject objWrapper;
+    // Identity first: the designed button adds a button whatever its tag.
+    if (IsSameObject (pSource, &m_objButton1))
+    {
+        int nCreated = rg_zorvane_base::rg_DuiXiangLeiXinXi (rg_button3::sGetRuntimeClass ()).CreateObjectInto (objWrapper);
+        if (nCreated == 1)
+        {
+            // The array's copy shares the new button and keeps it alive.
+            m_aryDynamicObjects.Add (objWrapper);
+            CZorWinControl* pControl =
+                static_cast<CZorWinControl*> (objWrapper.GetZorObjectAs (CZorWinControl::sGetRuntimeClass ()));
+            pControl->Create (this, 0, 50, 100, 50, 0xFFFF, -1);
+            pControl->SetText (CWConstString (L"动态按钮"));
+            // Made from rg_button3's record, so the control is that button.
+            static_cast<rg_button3*> (pControl)->SetClickReceiver (&rg_my_main_window::OnButtonClickedThunk,
+                                                                    m_pEventReceiver, 101);
+        }
+    }
+    else if (nTag == 101)
+    {
+        ShowMessageBox (CWConstString (L"你好，新按钮！"), MB_OK, CWConstString (L"信息:"));
+    }
+    return 0;
+}
+}
+
+// ---- Start-up glue -------------------------------------------------------------
+
+namespace
+{
+const wchar_t kRuntimeExceptionCaption[] = L"运行时异常";
+
+// Processor faults are structured exceptions, which C++ handlers do not see:
+// while the startup method runs, a filter for faults that nothing handled
+// reports them like any other unmanaged exception and ends the process.
+DWORD g_dwGuardedThreadId = 0;
+LPTOP_LEVEL_EXCEPTION_FILTER g_pfnPrevFilter = NULL;
+
+void ReportUnmanagedException ()
+{
+    ::MessageBoxW (NULL, L"程序在运行时抛出了未被管理的异常", kRuntimeExceptionCaption, MB_ICONERROR);
+}
+
+bool IsProcessorFault (DWORD dwCode)
+{
+    switch (dwCode)
+    {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LONG WINAPI StartupFaultFilter (EXCEPTION_POINTERS* pExceptionInfo)
+{
+    if (::GetCurrentThreadId () == g_dwGuardedThreadId &&
+        IsProcessorFault (pExceptionInfo->ExceptionRecord->ExceptionCode))
+    {
+        ReportUnmanagedException ();
+        exit (-1);
+    }
+    return g_pfnPrevFilter != NULL ? g_pfnPrevFilter (pExceptionInfo) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+class CStartupFaultGuard
+{
+public:
+    CStartupFaultGuard ()
+    {
+        g_dwGuardedThreadId = ::GetCurrentThreadId ();
+        g_pfnPrevFilter = ::SetUnhandledExceptionFilter (&StartupFaultFilter);
+    }
+    ~CStartupFaultGuard ()
+    {
+        ::SetUnhandledExceptionFilter (g_pfnPrevFilter);
+        g_pfnPrevFilter = NULL;
+        g_dwGuardedThreadId = 0;
+    }
+};
+
+int CallStartup ()
+{
+    // Made from the startup class's record by the start-up.
+    return static_cast<rg_zorvane_app::rg_startup_class*> (g_objZorApp.GetZorAppObject ())->Startup ();
+}
+}
+
+const RUNTIME_CLASS_INFO* GetStartupRuntimeClass ()
+{
+    return rg_zorvane_app::rg_startup_class::sGetRuntimeClass ();
+}
+
+int RunStartup ()
+{
+    if (::IsDebuggerPresent ())
+        return CallStartup ();
+
+    {
+        CStartupFaultGuard faultGuard;
+        try
+        {
+            return CallStartup ();
+        }
+        catch (CZorException& e)
+        {
+            CWString strReport;
+            strReport.Format (L"俘获到异常,代码值为: %d, 描述为: %s", e.GetCode (), e.GetDescription ().GetText ());
+            ::MessageBoxW (NULL, strReport.GetText (), kRuntimeExceptionCaption, MB_ICONERROR);
+        }
+        catch (...)
+        {
+            ReportUnmanagedException ();
+        }
+    }
+    exit (-1);
+}

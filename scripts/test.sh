@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds, then runs every test headless: its own Xvfb display and Wine session,
+# ctest serially (the tests share one desktop). Exits with ctest's status.
+# Extra arguments go to ctest, e.g. `bash scripts/test.sh -R name`.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/build.sh
+
+# shellcheck source=wine-env.sh
+source scripts/wine-env.sh
+trap zor_wine_stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+zor_wine_start
+
+rc=0
+ctest --test-dir "$ZOR_BUILD_DIR" --output-on-failure -j1 "$@" || rc=$?
+exit "$rc"

@@ -1,0 +1,250 @@
+# shellcheck shell=bash
+# Wine environment for building and testing. Source it from bash:
+#
+#   source scripts/wine-env.sh
+#   trap zor_wine_stop EXIT
+#   zor_wine_start            # own headless Xvfb display
+#   zor_wine_start --display  # the user's DISPLAY when there is one, else Xvfb
+#   wine build/bin/some.exe
+#
+# Variables (exported):
+#   ZOR_REPO_DIR   repository root
+#   ZOR_BUILD_DIR  build tree (default <repo>/build; may be set before sourcing)
+#   WINEPREFIX     $ZOR_BUILD_DIR/wineprefix (64-bit, created on first use)
+#   WINEARCH=win64 WINEDEBUG=-all
+#   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# After zor_wine_start also DISPLAY and ZOR_WINE_SESSION=1 (a session is up:
+# scripts/wine-exec.sh then runs wine directly instead of starting its own).
+#
+# Everything started here is stopped by recorded process id (Xvfb) or with
+# `wineserver -k` for this prefix only.
+
+ZOR_REPO_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export ZOR_REPO_DIR
+export ZOR_BUILD_DIR="${ZOR_BUILD_DIR:-$ZOR_REPO_DIR/build}"
+export WINEPREFIX="$ZOR_BUILD_DIR/wineprefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono/Gecko install prompts; no menu entries or file associations written
+# into the user's home directory.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# Session bookkeeping (pid files, logs) lives next to the prefix.
+ZOR_SESSION_DIR="$ZOR_BUILD_DIR/wine-session"
+ZOR_WINE_LOG="$ZOR_SESSION_DIR/wine.log"
+ZOR_XVFB_PID_FILE="$ZOR_SESSION_DIR/xvfb.pid"
+ZOR_PREFIX_STAMP="$WINEPREFIX/.zor-prefix-ready"
+# Raise this when _zor_setup_prefix changes: older prefixes are then rebuilt.
+ZOR_PREFIX_VERSION=1
+
+# Set by zor_wine_start in this shell, used by zor_wine_stop.
+ZOR_STARTED_XVFB_PID=""
+ZOR_STARTED_WINESERVER=""
+ZOR_DESKTOP_JOB_PID=""
+
+_zor_log() { printf '[wine-env] %s\n' "$*" >&2; }
+
+# True while process $1 runs (a zombie that waits to be reaped counts as gone).
+_zor_alive() {
+  local state
+  kill -0 "$1" 2>/dev/null || return 1
+  state="$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" || return 1
+  [[ -n "$state" && "$state" != Z ]]
+}
+
+_zor_now() { date +%s.%N; }
+_zor_elapsed() { awk -v a="$1" -v b="$(_zor_now)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# Prints a free X display number (no lock file, no socket).
+_zor_free_display() {
+  local n
+  for ((n = 90; n < 200; n++)); do
+    if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then
+      echo "$n"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# True when the X server on display $1 answers a request.
+_zor_display_answers() {
+  local disp="$1" num="${1#:}"
+  [[ -S /tmp/.X11-unix/X$num ]] || return 1
+  if command -v xwd >/dev/null 2>&1; then
+    DISPLAY="$disp" timeout 5 xwd -root -silent >/dev/null 2>&1
+  fi
+}
+
+# Starts Xvfb on a free display; sets and exports DISPLAY.
+_zor_start_xvfb() {
+  local tries n pid i
+  mkdir -p "$ZOR_SESSION_DIR"
+  for ((tries = 0; tries < 5; tries++)); do
+    n="$(_zor_free_display)" || { _zor_log "no free X display number"; return 1; }
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >>"$ZOR_SESSION_DIR/xvfb.log" 2>&1 &
+    pid=$!
+    # Bounded wait (about 15 s) until the display answers.
+    for ((i = 0; i < 150; i++)); do
+      if ! _zor_alive "$pid"; then
+        wait "$pid" 2>/dev/null
+        break # exited: most likely the number was taken meanwhile; try another
+      fi
+      if _zor_display_answers ":$n"; then
+        ZOR_STARTED_XVFB_PID="$pid"
+        echo "$pid" >"$ZOR_XVFB_PID_FILE"
+        export DISPLAY=":$n"
+        _zor_log "Xvfb started on $DISPLAY (pid $pid)"
+        return 0
+      fi
+      sleep 0.1
+    done
+    if _zor_alive "$pid"; then
+      _zor_log "Xvfb :$n does not answer; stopping it (pid $pid)"
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
+  _zor_log "could not start Xvfb (see $ZOR_SESSION_DIR/xvfb.log)"
+  return 1
+}
+
+_zor_reg_add() {
+  wine reg add "$@" /f </dev/null >>"$ZOR_WINE_LOG" 2>&1
+}
+
+# Creates and configures the prefix unless its stamp file says it is ready.
+_zor_setup_prefix() {
+  if [[ -f "$ZOR_PREFIX_STAMP" && "$(head -n 1 "$ZOR_PREFIX_STAMP")" == "version $ZOR_PREFIX_VERSION" ]]; then
+    return 0
+  fi
+  local t0 font
+  t0="$(_zor_now)"
+  if [[ -e "$WINEPREFIX" ]]; then
+    _zor_log "removing unfinished Wine prefix $WINEPREFIX"
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf -- "$WINEPREFIX"
+  fi
+  mkdir -p "$WINEPREFIX"
+  _zor_log "creating Wine prefix $WINEPREFIX"
+  ZOR_STARTED_WINESERVER=1
+  if ! wine wineboot -i </dev/null >>"$ZOR_WINE_LOG" 2>&1; then
+    _zor_log "wineboot -i failed (see $ZOR_WINE_LOG)"
+    return 1
+  fi
+  # Virtual desktop the size of the Xvfb screen: windows get captions and frames.
+  _zor_reg_add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default || return 1
+  _zor_reg_add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 || return 1
+  # Chinese text: let the usual UI font names resolve to an installed CJK font.
+  for font in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "MS Sans Serif" "SimSun"; do
+    _zor_reg_add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "WenQuanYi Micro Hei" || return 1
+  done
+  # An unhandled exception ends the process instead of waiting for a person.
+  _zor_reg_add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 || return 1
+  # ... and no debugger is started for it: with winedbg attached the process
+  # sometimes ends with exit code 0, so a crashing test could pass. Without a
+  # debugger it always ends with the exception code (0xC0000005 -> status 5),
+  # after Wine's one-line "Unhandled page fault ... at address ..." report.
+  _zor_reg_add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d "" || return 1
+  # Let this (non-persistent) server end on its own: it writes the registry to
+  # disk and takes along the desktop that wineboot opened before the virtual
+  # desktop was configured.
+  if ! timeout 60 wineserver -w </dev/null >>"$ZOR_WINE_LOG" 2>&1; then
+    _zor_log "the set-up wineserver does not end (see $ZOR_WINE_LOG)"
+    return 1
+  fi
+  { echo "version $ZOR_PREFIX_VERSION"; date -u +%Y-%m-%dT%H:%M:%SZ; } >"$ZOR_PREFIX_STAMP"
+  _zor_log "Wine prefix ready in $(_zor_elapsed "$t0") s"
+}
+
+# zor_wine_start [--display]
+#   Starts Xvfb (or, with --display, uses $DISPLAY when it is set), creates the
+#   prefix on first use and starts a persistent wineserver for it.
+zor_wine_start() {
+  local use_display=0 t0 tool
+  [[ "${1:-}" == "--display" ]] && use_display=1
+  t0="$(_zor_now)"
+  mkdir -p "$ZOR_SESSION_DIR"
+  : >"$ZOR_WINE_LOG"
+
+  for tool in wine wineserver Xvfb; do
+    command -v "$tool" >/dev/null 2>&1 || { _zor_log "$tool is not installed (run scripts/deps.sh)"; return 1; }
+  done
+
+  if [[ "$use_display" == 1 && -n "${DISPLAY:-}" ]]; then
+    _zor_log "using the display $DISPLAY"
+  else
+    [[ "$use_display" == 1 ]] && _zor_log "no DISPLAY: running on a headless Xvfb display"
+    _zor_start_xvfb || return 1
+  fi
+
+  _zor_setup_prefix || return 1
+
+  # Persistent server: each later wine process starts fast. Its output (and that
+  # of Wine's background processes: services, explorer) goes to the log, so they
+  # never hold the caller's or a test's output pipes open.
+  wineserver -p </dev/null >>"$ZOR_WINE_LOG" 2>&1 || true
+  ZOR_STARTED_WINESERVER=1
+  # Wait until the server serves a process and Wine's background services run.
+  if ! timeout 120 wine cmd /c exit 0 </dev/null >>"$ZOR_WINE_LOG" 2>&1; then
+    _zor_log "Wine does not start (see $ZOR_WINE_LOG)"
+    return 1
+  fi
+  # The virtual desktop (explorer.exe) is started here and lives for the whole
+  # session. Otherwise the first window of a test starts it, it inherits that
+  # test's stderr and comes and goes with the test programs.
+  wine explorer.exe /desktop=Default,1920x1080 </dev/null >>"$ZOR_WINE_LOG" 2>&1 &
+  ZOR_DESKTOP_JOB_PID=$!
+  local i
+  for ((i = 0; i < 300; i++)); do
+    if timeout 5 xwd -name "Default - Wine desktop" -silent >/dev/null 2>&1; then
+      break
+    fi
+    sleep 0.1
+  done
+  if ((i == 300)); then
+    _zor_log "the Wine desktop does not appear (see $ZOR_WINE_LOG)"
+    return 1
+  fi
+  export ZOR_WINE_SESSION=1
+  _zor_log "Wine session ready in $(_zor_elapsed "$t0") s (WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY)"
+}
+
+# zor_wine_stop: stops what zor_wine_start started. Safe to call more than once.
+zor_wine_stop() {
+  local pid i
+  if [[ -n "$ZOR_STARTED_WINESERVER" ]]; then
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    # -w returns once the server for this prefix is gone (bounded).
+    timeout 15 wineserver -w </dev/null >/dev/null 2>&1 || true
+    ZOR_STARTED_WINESERVER=""
+  fi
+  if [[ -n "$ZOR_DESKTOP_JOB_PID" ]]; then
+    # Ends with the server; reap it (bounded).
+    for ((i = 0; i < 100; i++)); do
+      _zor_alive "$ZOR_DESKTOP_JOB_PID" || break
+      sleep 0.05
+    done
+    _zor_alive "$ZOR_DESKTOP_JOB_PID" && kill -KILL "$ZOR_DESKTOP_JOB_PID" 2>/dev/null
+    wait "$ZOR_DESKTOP_JOB_PID" 2>/dev/null || true
+    ZOR_DESKTOP_JOB_PID=""
+  fi
+  pid="$ZOR_STARTED_XVFB_PID"
+  if [[ -n "$pid" ]]; then
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      for ((i = 0; i < 100; i++)); do
+        _zor_alive "$pid" || break
+        sleep 0.05
+      done
+      if _zor_alive "$pid"; then
+        kill -KILL "$pid" 2>/dev/null || true
+      fi
+      wait "$pid" 2>/dev/null || true
+    fi
+    rm -f "$ZOR_XVFB_PID_FILE"
+    ZOR_STARTED_XVFB_PID=""
+    _zor_log "Xvfb stopped (pid $pid)"
+  fi
+  unset ZOR_WINE_SESSION
+}

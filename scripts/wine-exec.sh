@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: wine-exec.sh program.exe [args...]
+# CMake's CMAKE_CROSSCOMPILING_EMULATOR, so ctest runs each test .exe through it.
+#
+# Inside a session started by scripts/test.sh or scripts/run.sh (ZOR_WINE_SESSION,
+# DISPLAY and WINEPREFIX exported) it simply runs wine. Called on its own (one
+# test run by hand, e.g. `ctest --test-dir build -R name`), it starts its own
+# Xvfb and wineserver for the build tree's prefix and stops them afterwards;
+# such runs are serialised with a lock, since they share one prefix.
+#
+# The exit status is that of the Windows process (wine reports its exit code;
+# only the low 8 bits survive: exit(-1) / 0xFFFFFFFF gives 255).
+set -uo pipefail
+
+if [[ $# -lt 1 ]]; then
+  echo "usage: $0 program.exe [args...]" >&2
+  exit 2
+fi
+
+if [[ -n "${ZOR_WINE_SESSION:-}" && -n "${DISPLAY:-}" && -n "${WINEPREFIX:-}" ]]; then
+  exec wine "$@"
+fi
+
+# Own session. The build tree is the one holding the program (build/bin/x.exe)
+# unless ZOR_BUILD_DIR says otherwise.
+if [[ -z "${ZOR_BUILD_DIR:-}" ]]; then
+  exe_dir="$(cd "$(dirname "$1")" 2>/dev/null && pwd)" || exe_dir=""
+  if [[ -n "$exe_dir" && -f "$exe_dir/../CMakeCache.txt" ]]; then
+    ZOR_BUILD_DIR="$(cd "$exe_dir/.." && pwd)"
+    export ZOR_BUILD_DIR
+  fi
+fi
+# shellcheck source=wine-env.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+
+mkdir -p "$ZOR_SESSION_DIR"
+exec 9>"$ZOR_SESSION_DIR/standalone.lock"
+flock 9
+
+trap zor_wine_stop EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+zor_wine_start || exit 1
+wine "$@" 9>&-
+rc=$?
+exit "$rc"
