@@ -121,7 +121,7 @@ _zor_setup_prefix() {
   local t0 font
   t0="$(_zor_now)"
   if [[ -e "$WINEPREFIX" ]]; then
-    _zor_log "removing unfinished Wine prefix $WINEPREFIX"
+    _zor_log "removing unfinished or outdated Wine prefix $WINEPREFIX"
     wineserver -k >/dev/null 2>&1 || true
     rm -rf -- "$WINEPREFIX"
   fi

@@ -1,0 +1,31 @@
+// In-process helpers: runtime-check reports captured instead of shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zorvane/zor_testing.h"
+
+namespace zortest
+{
+// Collects every failed runtime check's report while it lives.
+class CAssertCapture
+{
+public:
+    CAssertCapture ();
+    ~CAssertCapture ();
+    CAssertCapture (const CAssertCapture&) = delete;
+    CAssertCapture& operator= (const CAssertCapture&) = delete;
+
+    const std::vector<std::wstring>& Reports () const;
+    void Clear ();
+    // True when one report contains the text.
+    bool HasReportContaining (const std::wstring& strText) const;
+
+private:
+    PFN_ZOR_ASSERT_REPORT_HOOK m_pfnPrev;
+};
+
+// Processes the calling thread's pending messages.
+void PumpMessages ();
+}
