@@ -125,29 +125,17 @@ int CZorObjectArray::IsEqualContent (const CZorObjectArray& other) const
 
 // ---- CZorWrapperObject -----------------------------------------------------
 
-ZOR_IMPLEMENT_RUNTIME_CLASS (CZorWrapperObject, CZorObject, "CZorWrapperObject", "zor_classes", 120)
+ZOR_IMPLEMENT_RUNTIME_CLASS (CZorWrapperObject, CZorRefObject, "CZorWrapperObject", "zor_classes", 120)
 
-CZorWrapperObject::CZorWrapperObject () : m_pHolder (NULL)
+CRefObjectWithData* CZorWrapperObject::GetHolder () const
 {
-}
-
-CZorWrapperObject::CZorWrapperObject (const CZorWrapperObject& other) : CZorObject (other), m_pHolder (other.m_pHolder)
-{
-    if (m_pHolder != NULL)
-        m_pHolder->AddRef ();
-}
-
-CZorWrapperObject::~CZorWrapperObject ()
-{
-    CRefObjectWithData* p = m_pHolder;
-    m_pHolder = NULL;
-    if (p != NULL)
-        p->Release ();
+    return static_cast<CRefObjectWithData*> (m_pRefObject);
 }
 
 CZorObject* CZorWrapperObject::GetZorObjectPointer () const
 {
-    return m_pHolder != NULL ? m_pHolder->m_pZorObject : NULL;
+    CRefObjectWithData* pHolder = GetHolder ();
+    return pHolder != NULL ? pHolder->m_pZorObject : NULL;
 }
 
 int CZorWrapperObject::IsZorObjectClass (const RUNTIME_CLASS_INFO* pRuntimeClass) const
@@ -164,29 +152,13 @@ CZorObject* CZorWrapperObject::GetZorObjectAs (const RUNTIME_CLASS_INFO* pRuntim
 
 void CZorWrapperObject::SetZorObject (CZorObject* pZorObject)
 {
-    if (m_pHolder == NULL)
-        m_pHolder = new CRefObjectWithData;
-    CZorObject* pOld = m_pHolder->m_pZorObject;
-    m_pHolder->m_pZorObject = pZorObject;
+    if (m_pRefObject == NULL)
+        m_pRefObject = new CRefObjectWithData;
+    CRefObjectWithData* pHolder = GetHolder ();
+    CZorObject* pOld = pHolder->m_pZorObject;
+    pHolder->m_pZorObject = pZorObject;
     if (pOld != NULL && pOld != pZorObject)
         pOld->DeleteSelf ();
-}
-
-void CZorWrapperObject::CopyContent (const CZorWrapperObject& other)
-{
-    CZorObject::CopyContent (other);
-    CRefObjectWithData* pNew = other.m_pHolder;
-    if (pNew != NULL)
-        pNew->AddRef ();
-    CRefObjectWithData* pOld = m_pHolder;
-    m_pHolder = pNew;
-    if (pOld != NULL)
-        pOld->Release ();
-}
-
-int CZorWrapperObject::IsEqualContent (const CZorWrapperObject& other) const
-{
-    return CZorObject::IsEqualContent (other) && GetZorObjectPointer () == other.GetZorObjectPointer () ? 1 : 0;
 }
 
 // ---- rg_DuiXiangLeiXinXi ---------------------------------------------------

@@ -53,14 +53,13 @@ private:
     INT64 m_npAlignElementCount;
 };
 
-// Holds one dynamically made object through a shared holder; copies share it.
-class CZorWrapperObject : public CZorObject
+// Holds one dynamically made object through a shared holder (its body);
+// copies share the holder and so the object.
+class CZorWrapperObject : public CZorRefObject
 {
     ZOR_DECLARE_RUNTIME_CLASS (CZorWrapperObject)
 public:
-    CZorWrapperObject ();
-    CZorWrapperObject (const CZorWrapperObject& other);
-    ~CZorWrapperObject () override;
+    CZorWrapperObject () {}
 
     CZorObject* GetZorObjectPointer () const;
     // The held object, after a check that it is of the given class.
@@ -69,13 +68,7 @@ public:
     // Every copy sharing the holder sees pZorObject from now on; the object
     // held before is deleted.
     void SetZorObject (CZorObject* pZorObject);
-    CRefObjectWithData* GetHolder () const { return m_pHolder; }
-
-    void CopyContent (const CZorWrapperObject& other);
-    int IsEqualContent (const CZorWrapperObject& other) const;
-
-private:
-    CRefObjectWithData* m_pHolder;
+    CRefObjectWithData* GetHolder () const;
 };
 
 namespace rg_zorvane_base
