@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/build.sh
 
-# shellcheck source=wine-env.sh
+# shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 app="$ZOR_BUILD_DIR/bin/zorvane_app.exe"
 if [[ ! -f "$app" ]]; then
@@ -19,12 +19,10 @@ trap zor_wine_stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "run.sh: no DISPLAY; the program runs on a headless Xvfb display (nothing to see)." >&2
-fi
+# Uses $DISPLAY when set; else says so and starts a headless Xvfb display.
 zor_wine_start --display
 
 rc=0
-wine "$app" "$@" || rc=$?
+zor_run wine "$app" "$@" || rc=$?
 echo "run.sh: zorvane_app.exe exited with status $rc" >&2
 exit "$rc"

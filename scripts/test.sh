@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/build.sh
 
-# shellcheck source=wine-env.sh
+# shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 trap zor_wine_stop EXIT
 trap 'exit 130' INT
@@ -16,5 +16,5 @@ trap 'exit 143' TERM
 zor_wine_start
 
 rc=0
-ctest --test-dir "$ZOR_BUILD_DIR" --output-on-failure -j1 "$@" || rc=$?
+zor_run ctest --test-dir "$ZOR_BUILD_DIR" --output-on-failure -j1 "$@" || rc=$?
 exit "$rc"

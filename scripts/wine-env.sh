@@ -5,11 +5,12 @@
 #   trap zor_wine_stop EXIT
 #   zor_wine_start            # own headless Xvfb display
 #   zor_wine_start --display  # the user's DISPLAY when there is one, else Xvfb
-#   wine build/bin/some.exe
+#   zor_run wine build/bin/some.exe   # or plain `wine ...`
 #
 # Variables (exported):
 #   ZOR_REPO_DIR   repository root
-#   ZOR_BUILD_DIR  build tree (default <repo>/build; may be set before sourcing)
+#   ZOR_BUILD_DIR  build tree (default <repo>/build; may be set before sourcing;
+#                  a relative path is taken from the repository root)
 #   WINEPREFIX     $ZOR_BUILD_DIR/wineprefix (64-bit, created on first use)
 #   WINEARCH=win64 WINEDEBUG=-all
 #   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -21,7 +22,10 @@
 
 ZOR_REPO_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export ZOR_REPO_DIR
-export ZOR_BUILD_DIR="${ZOR_BUILD_DIR:-$ZOR_REPO_DIR/build}"
+ZOR_BUILD_DIR="${ZOR_BUILD_DIR:-$ZOR_REPO_DIR/build}"
+# A relative build tree is relative to the repository root (as in build.sh).
+[[ "$ZOR_BUILD_DIR" == /* ]] || ZOR_BUILD_DIR="$ZOR_REPO_DIR/$ZOR_BUILD_DIR"
+export ZOR_BUILD_DIR
 export WINEPREFIX="$ZOR_BUILD_DIR/wineprefix"
 export WINEARCH=win64
 export WINEDEBUG=-all
@@ -41,6 +45,8 @@ ZOR_PREFIX_VERSION=1
 ZOR_STARTED_XVFB_PID=""
 ZOR_STARTED_WINESERVER=""
 ZOR_DESKTOP_JOB_PID=""
+ZOR_CHILD_PID=""
+ZOR_LOCK_HELD=""
 
 _zor_log() { printf '[wine-env] %s\n' "$*" >&2; }
 
@@ -78,14 +84,15 @@ _zor_display_answers() {
 
 # Starts Xvfb on a free display; sets and exports DISPLAY.
 _zor_start_xvfb() {
-  local tries n pid i
+  local tries n pid
   mkdir -p "$ZOR_SESSION_DIR"
   for ((tries = 0; tries < 5; tries++)); do
     n="$(_zor_free_display)" || { _zor_log "no free X display number"; return 1; }
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >>"$ZOR_SESSION_DIR/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >>"$ZOR_SESSION_DIR/xvfb.log" 2>&1 8>&- &
     pid=$!
-    # Bounded wait (about 15 s) until the display answers.
-    for ((i = 0; i < 150; i++)); do
+    # Bounded wait (30 s) until the display answers.
+    local deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
       if ! _zor_alive "$pid"; then
         wait "$pid" 2>/dev/null
         break # exited: most likely the number was taken meanwhile; try another
@@ -110,7 +117,7 @@ _zor_start_xvfb() {
 }
 
 _zor_reg_add() {
-  wine reg add "$@" /f </dev/null >>"$ZOR_WINE_LOG" 2>&1
+  wine reg add "$@" /f </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&-
 }
 
 # Creates and configures the prefix unless its stamp file says it is ready.
@@ -122,14 +129,15 @@ _zor_setup_prefix() {
   t0="$(_zor_now)"
   if [[ -e "$WINEPREFIX" ]]; then
     _zor_log "removing unfinished or outdated Wine prefix $WINEPREFIX"
-    wineserver -k >/dev/null 2>&1 || true
+    wineserver -k >/dev/null 2>&1 8>&- || true
     rm -rf -- "$WINEPREFIX"
   fi
   mkdir -p "$WINEPREFIX"
   _zor_log "creating Wine prefix $WINEPREFIX"
   ZOR_STARTED_WINESERVER=1
-  if ! wine wineboot -i </dev/null >>"$ZOR_WINE_LOG" 2>&1; then
-    _zor_log "wineboot -i failed (see $ZOR_WINE_LOG)"
+  if ! wine wineboot -i </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&-; then
+    _zor_log "wineboot -i failed; end of $ZOR_WINE_LOG:"
+    tail -n 30 "$ZOR_WINE_LOG" >&2
     return 1
   fi
   # Virtual desktop the size of the Xvfb screen: windows get captions and frames.
@@ -139,6 +147,11 @@ _zor_setup_prefix() {
   for font in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "MS Sans Serif" "SimSun"; do
     _zor_reg_add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "WenQuanYi Micro Hei" || return 1
   done
+  # Wine draws the caption buttons (minimise, maximise, close) with its Marlett
+  # font (Debian package fonts-wine), which this Wine does not find on its own.
+  if [[ -f /usr/share/wine/fonts/marlett.ttf ]]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" || return 1
+  fi
   # An unhandled exception ends the process instead of waiting for a person.
   _zor_reg_add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 || return 1
   # ... and no debugger is started for it: with winedbg attached the process
@@ -157,15 +170,49 @@ _zor_setup_prefix() {
   _zor_log "Wine prefix ready in $(_zor_elapsed "$t0") s"
 }
 
+# With the session lock held, whatever a killed earlier session left behind for
+# this build tree is stale: its Xvfb (by the recorded pid) and its wineserver.
+_zor_clean_stale() {
+  local pid
+  if [[ -f "$ZOR_XVFB_PID_FILE" ]]; then
+    pid="$(head -n 1 "$ZOR_XVFB_PID_FILE")"
+    if [[ "$pid" =~ ^[0-9]+$ ]] && _zor_alive "$pid" &&
+      [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" == Xvfb* ]]; then
+      _zor_log "stopping the Xvfb a killed earlier session left (pid $pid)"
+      kill "$pid" 2>/dev/null || true
+    fi
+    rm -f "$ZOR_XVFB_PID_FILE"
+  fi
+  if [[ -d "$WINEPREFIX" ]]; then
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+  fi
+}
+
 # zor_wine_start [--display]
 #   Starts Xvfb (or, with --display, uses $DISPLAY when it is set), creates the
 #   prefix on first use and starts a persistent wineserver for it.
+# shellcheck disable=SC2120 # the option is optional
 zor_wine_start() {
   local use_display=0 t0 tool
   [[ "${1:-}" == "--display" ]] && use_display=1
   t0="$(_zor_now)"
   mkdir -p "$ZOR_SESSION_DIR"
+
+  # One session per build tree at a time (they share the prefix). The lock is
+  # file descriptor 8 of this shell; the programs started here do not inherit it.
+  exec 8>>"$ZOR_SESSION_DIR/session.lock"
+  if ! flock -n 8; then
+    _zor_log "waiting for another Wine session on $ZOR_BUILD_DIR to end"
+    if ! flock -w 3600 8; then
+      _zor_log "gave up waiting for the other Wine session"
+      exec 8>&-
+      return 1
+    fi
+  fi
+  ZOR_LOCK_HELD=1
+  [[ -f "$ZOR_WINE_LOG" ]] && mv -f "$ZOR_WINE_LOG" "$ZOR_WINE_LOG.previous"
   : >"$ZOR_WINE_LOG"
+  _zor_clean_stale
 
   for tool in wine wineserver Xvfb; do
     command -v "$tool" >/dev/null 2>&1 || { _zor_log "$tool is not installed (run scripts/deps.sh)"; return 1; }
@@ -174,7 +221,7 @@ zor_wine_start() {
   if [[ "$use_display" == 1 && -n "${DISPLAY:-}" ]]; then
     _zor_log "using the display $DISPLAY"
   else
-    [[ "$use_display" == 1 ]] && _zor_log "no DISPLAY: running on a headless Xvfb display"
+    [[ "$use_display" == 1 ]] && _zor_log "no DISPLAY: running on a headless Xvfb display (nothing to see there)"
     _zor_start_xvfb || return 1
   fi
 
@@ -183,36 +230,76 @@ zor_wine_start() {
   # Persistent server: each later wine process starts fast. Its output (and that
   # of Wine's background processes: services, explorer) goes to the log, so they
   # never hold the caller's or a test's output pipes open.
-  wineserver -p </dev/null >>"$ZOR_WINE_LOG" 2>&1 || true
+  wineserver -p </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&- || true
   ZOR_STARTED_WINESERVER=1
   # Wait until the server serves a process and Wine's background services run.
-  if ! timeout 120 wine cmd /c exit 0 </dev/null >>"$ZOR_WINE_LOG" 2>&1; then
-    _zor_log "Wine does not start (see $ZOR_WINE_LOG)"
+  if ! timeout 120 wine cmd /c exit 0 </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&-; then
+    _zor_log "Wine does not start; end of $ZOR_WINE_LOG:"
+    tail -n 30 "$ZOR_WINE_LOG" >&2
     return 1
   fi
   # The virtual desktop (explorer.exe) is started here and lives for the whole
   # session. Otherwise the first window of a test starts it, it inherits that
   # test's stderr and comes and goes with the test programs.
-  wine explorer.exe /desktop=Default,1920x1080 </dev/null >>"$ZOR_WINE_LOG" 2>&1 &
-  ZOR_DESKTOP_JOB_PID=$!
-  local i
-  for ((i = 0; i < 300; i++)); do
-    if timeout 5 xwd -name "Default - Wine desktop" -silent >/dev/null 2>&1; then
+  local deadline=$((SECONDS + 90)) starts=0
+  while :; do
+    if [[ -z "$ZOR_DESKTOP_JOB_PID" ]] || ! _zor_alive "$ZOR_DESKTOP_JOB_PID"; then
+      if [[ -n "$ZOR_DESKTOP_JOB_PID" ]]; then
+        wait "$ZOR_DESKTOP_JOB_PID" 2>/dev/null
+        _zor_log "the Wine desktop ended at once; starting it again"
+      fi
+      if ((starts == 3)); then
+        break
+      fi
+      wine explorer.exe /desktop=Default,1920x1080 </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&- &
+      ZOR_DESKTOP_JOB_PID=$!
+      starts=$((starts + 1))
+    fi
+    if timeout 10 xwd -name "Default - Wine desktop" -silent >/dev/null 2>&1; then
+      break
+    fi
+    if ((SECONDS >= deadline)); then
       break
     fi
     sleep 0.1
   done
-  if ((i == 300)); then
-    _zor_log "the Wine desktop does not appear (see $ZOR_WINE_LOG)"
+  if ! timeout 10 xwd -name "Default - Wine desktop" -silent >/dev/null 2>&1; then
+    _zor_log "the Wine desktop does not appear; end of $ZOR_WINE_LOG:"
+    tail -n 30 "$ZOR_WINE_LOG" >&2
     return 1
   fi
   export ZOR_WINE_SESSION=1
   _zor_log "Wine session ready in $(_zor_elapsed "$t0") s (WINEPREFIX=$WINEPREFIX DISPLAY=$DISPLAY)"
 }
 
-# zor_wine_stop: stops what zor_wine_start started. Safe to call more than once.
+# zor_run command [args...]
+#   Runs the command as a child and waits for it, returning its status. Unlike a
+#   plain foreground command, the wait is cut short by a trapped signal (TERM,
+#   INT), so the caller's trap runs at once; zor_wine_stop then ends the child.
+zor_run() {
+  local rc=0
+  "$@" 8>&- &
+  ZOR_CHILD_PID=$!
+  wait "$ZOR_CHILD_PID" || rc=$?
+  ZOR_CHILD_PID=""
+  return "$rc"
+}
+
+# zor_wine_stop: stops what zor_wine_start (and zor_run) started. Safe to call
+# more than once.
 zor_wine_stop() {
   local pid i
+  pid="$ZOR_CHILD_PID"
+  if [[ -n "$pid" ]] && _zor_alive "$pid"; then
+    kill "$pid" 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+      _zor_alive "$pid" || break
+      sleep 0.05
+    done
+    _zor_alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+  fi
+  ZOR_CHILD_PID=""
   if [[ -n "$ZOR_STARTED_WINESERVER" ]]; then
     wineserver -k </dev/null >/dev/null 2>&1 || true
     # -w returns once the server for this prefix is gone (bounded).
@@ -247,4 +334,8 @@ zor_wine_stop() {
     _zor_log "Xvfb stopped (pid $pid)"
   fi
   unset ZOR_WINE_SESSION
+  if [[ -n "$ZOR_LOCK_HELD" ]]; then
+    exec 8>&-
+    ZOR_LOCK_HELD=""
+  fi
 }

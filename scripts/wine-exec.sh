@@ -5,8 +5,8 @@
 # Inside a session started by scripts/test.sh or scripts/run.sh (ZOR_WINE_SESSION,
 # DISPLAY and WINEPREFIX exported) it simply runs wine. Called on its own (one
 # test run by hand, e.g. `ctest --test-dir build -R name`), it starts its own
-# Xvfb and wineserver for the build tree's prefix and stops them afterwards;
-# such runs are serialised with a lock, since they share one prefix.
+# Xvfb and wineserver for the build tree's prefix and stops them afterwards
+# (sessions on one build tree wait for each other: they share the prefix).
 #
 # The exit status is that of the Windows process (wine reports its exit code;
 # only the low 8 bits survive: exit(-1) / 0xFFFFFFFF gives 255).
@@ -30,17 +30,13 @@ if [[ -z "${ZOR_BUILD_DIR:-}" ]]; then
     export ZOR_BUILD_DIR
   fi
 fi
-# shellcheck source=wine-env.sh
+# shellcheck source=scripts/wine-env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
-
-mkdir -p "$ZOR_SESSION_DIR"
-exec 9>"$ZOR_SESSION_DIR/standalone.lock"
-flock 9
 
 trap zor_wine_stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 zor_wine_start || exit 1
-wine "$@" 9>&-
-rc=$?
+rc=0
+zor_run wine "$@" || rc=$?
 exit "$rc"
