@@ -6,11 +6,15 @@ namespace zortest
 {
 namespace
 {
+// Reports may come from any thread.
 std::vector<std::wstring> g_reports;
+SRWLOCK g_lockReports = SRWLOCK_INIT;
 
 void CaptureReport (const wchar_t* szReport)
 {
+    ::AcquireSRWLockExclusive (&g_lockReports);
     g_reports.push_back (szReport);
+    ::ReleaseSRWLockExclusive (&g_lockReports);
 }
 }
 
@@ -37,12 +41,18 @@ void CAssertCapture::Clear ()
 
 bool CAssertCapture::HasReportContaining (const std::wstring& strText) const
 {
+    ::AcquireSRWLockShared (&g_lockReports);
+    bool blFound = false;
     for (const std::wstring& str : g_reports)
     {
         if (str.find (strText) != std::wstring::npos)
-            return true;
+        {
+            blFound = true;
+            break;
+        }
     }
-    return false;
+    ::ReleaseSRWLockShared (&g_lockReports);
+    return blFound;
 }
 
 void PumpMessages ()

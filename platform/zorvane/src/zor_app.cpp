@@ -45,6 +45,9 @@ void CZorAppInstance::Init (HINSTANCE hInstance, INT_PTR npArgC, wchar_t** ppszA
                "pZorAppRuntimeClass != NULL && hInstance != NULL && npArgC >= 0 && m_hInstance == NULL && "
                "m_pZorAppObject == NULL && m_blpComInitSucceeded == FALSE",
                "zor_classes", 330);
+    // Once only: a second call must not replace (and so lose) the startup object.
+    if (m_pZorAppObject != NULL)
+        return;
 
     m_hInstance = hInstance;
     m_npArgC = npArgC;

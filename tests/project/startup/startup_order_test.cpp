@@ -1,0 +1,99 @@
+// The application start-up in process: InitInstance of the MFC application
+// object, the state it leaves, and the way back through ExitInstance. Its own
+// executable, since Init runs once per process.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <string>
+
+#include "mfc/mfc_ole.h"
+#include "zcls_rg_startup_class.h"
+#include "zor_test_support.h"
+
+namespace
+{
+using rg_zorvane_app::rg_startup_class;
+
+std::wstring GetText (HWND hWnd)
+{
+    wchar_t szText[256] = L"";
+    ::GetWindowTextW (hWnd, szText, 256);
+    return szText;
+}
+
+// Gives the startup object that is already registered, so that a second Init
+// leaves the registration as it is.
+CZorObject* GiveRegisteredObject ()
+{
+    return g_objZorApp.m_pZorAppObject;
+}
+
+TEST (StartupOrder, InitInstanceStartsTheProgramAndExitInstanceEndsIt)
+{
+    zortest::CAssertCapture capture;
+    const INT64 npLiveBlocks = g_objZorApp.GetMemManager ()->GetLiveBlockCount ();
+    ASSERT_EQ (nullptr, g_objZorApp.m_pZorAppObject);
+
+    g_objZorMfcApp.m_hInstance = ::GetModuleHandleW (NULL);
+    ASSERT_TRUE (g_objZorMfcApp.InitInstance ());
+
+    // The startup object, kept as the window program, owns the main window.
+    CZorObject* pAppObject = g_objZorApp.m_pZorAppObject;
+    ASSERT_NE (nullptr, pAppObject);
+    ASSERT_EQ (1, pAppObject->IsKindOf (rg_startup_class::sGetRuntimeClass ()));
+    rg_startup_class* pStartup = static_cast<rg_startup_class*> (pAppObject);
+    EXPECT_EQ (static_cast<rg_zorvane_base::rg_ChuangKouChengXuLei*> (pStartup), g_objZorMfcApp.m_pWinProgram);
+    ASSERT_NE (nullptr, g_objZorMfcApp.m_pMainWnd);
+    EXPECT_EQ (static_cast<CWnd*> (pStartup->m_objMainWindow.GetWnd ()), g_objZorMfcApp.m_pMainWnd);
+    HWND hMainWnd = g_objZorMfcApp.m_pMainWnd->m_hWnd;
+    EXPECT_TRUE (::IsWindowVisible (hMainWnd));
+    EXPECT_EQ (L"我的主窗口", GetText (hMainWnd));
+
+    // A single-threaded apartment on this thread.
+    APTTYPE aptType = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER aptQualifier = APTTYPEQUALIFIER_NONE;
+    ASSERT_EQ (S_OK, ::CoGetApartmentType (&aptType, &aptQualifier));
+    EXPECT_TRUE (aptType == APTTYPE_STA || aptType == APTTYPE_MAINSTA) << aptType;
+    EXPECT_EQ (RPC_E_CHANGED_MODE, ::CoInitializeEx (NULL, COINIT_MULTITHREADED));
+    EXPECT_TRUE (g_objZorApp.m_blpComInitSucceeded);
+    EXPECT_EQ (::GetCurrentThreadId (), g_objZorApp.m_dwMainThreadId);
+
+    COleMessageFilter* pFilter = AfxOleGetMessageFilter ();
+    ASSERT_NE (nullptr, pFilter);
+    EXPECT_FALSE (pFilter->m_bEnableBusy);
+    EXPECT_EQ (static_cast<DWORD> (SERVERCALL_RETRYLATER), pFilter->m_nBusyReply);
+    EXPECT_TRUE (pFilter->m_bEnableNotResponding);
+    EXPECT_EQ (0xFFFFFFFFu, pFilter->m_nTimeout);
+    EXPECT_TRUE (capture.Reports ().empty ());
+
+    // Init runs once per process: a second call is reported.
+    RUNTIME_CLASS_INFO infRegistered = {};
+    ZorRuntimeClassInit (&infRegistered, "rg_zorvane_app::rg_startup_class", &GiveRegisteredObject);
+    g_objZorApp.Init (g_objZorApp.m_hInstance, g_objZorApp.m_npArgC, g_objZorApp.m_ppszArgV, &infRegistered);
+    ASSERT_EQ (1u, capture.Reports ().size ());
+    EXPECT_NE (std::wstring::npos, capture.Reports ()[0].find (L"运行时校验失败(\"zor_classes\", 330): "));
+    EXPECT_EQ (pAppObject, g_objZorApp.m_pZorAppObject);
+    capture.Clear ();
+
+    // Closing the main window ends the message loop.
+    EXPECT_TRUE (::DestroyWindow (hMainWnd));
+    EXPECT_EQ (nullptr, g_objZorMfcApp.m_pMainWnd);
+    MSG msg;
+    EXPECT_TRUE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    zortest::PumpMessages ();
+
+    g_objZorMfcApp.ExitInstance ();
+    EXPECT_EQ (nullptr, g_objZorApp.m_pZorAppObject);
+    EXPECT_EQ (nullptr, g_objZorMfcApp.m_pWinProgram);
+    EXPECT_EQ (npLiveBlocks, g_objZorApp.GetMemManager ()->GetLiveBlockCount ());
+    EXPECT_TRUE (capture.Reports ().empty ());
+}
+
+TEST (StartupOrder, StartupRecordIsTheSameOnEveryCall)
+{
+    const RUNTIME_CLASS_INFO* pinf = GetStartupRuntimeClass ();
+    EXPECT_EQ (pinf, GetStartupRuntimeClass ());
+    EXPECT_EQ (rg_startup_class::sGetRuntimeClass (), pinf);
+}
+}
