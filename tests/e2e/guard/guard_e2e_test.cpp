@@ -1,0 +1,269 @@
+// The start-up exception guard seen from outside: the real program, made to
+// fail inside its startup method in one way per case, reports the failure in
+// an error box and exits with -1 after OK; a breakpoint passes the guard, a
+// refused main window ends the program without a box.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include <zor_test_paths.h>
+
+#include "e2e_support.h"
+
+namespace
+{
+const wchar_t kGuardApp[] = ZOR_BIN_DIR_W L"\\e2e_guard_app.exe";
+const wchar_t kBoxCaption[] = L"运行时异常";
+const wchar_t kMainCaption[] = L"我的主窗口";
+const wchar_t kUnmanagedText[] = L"程序在运行时抛出了未被管理的异常";
+const DWORD kStartTimeoutMs = 15000;
+const DWORD kExitTimeoutMs = 10000;
+const DWORD kExitCodeMinusOne = 0xFFFFFFFF;
+
+struct FIND_WINDOW
+{
+    DWORD dwProcessId;
+    const wchar_t* szClass;
+    const wchar_t* szCaption;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindWindowProc (HWND hWnd, LPARAM lParam)
+{
+    FIND_WINDOW* pFind = reinterpret_cast<FIND_WINDOW*> (lParam);
+    DWORD dwPid = 0;
+    ::GetWindowThreadProcessId (hWnd, &dwPid);
+    if (dwPid != pFind->dwProcessId)
+        return TRUE;
+    if (pFind->szClass != NULL && e2e::GetClassNameString (hWnd) != pFind->szClass)
+        return TRUE;
+    if (pFind->szCaption != NULL && e2e::GetWindowTextString (hWnd) != pFind->szCaption)
+        return TRUE;
+    pFind->hFound = hWnd;
+    return FALSE;
+}
+
+// A top-level window of the process, shown or not; NULL for class or caption
+// matches any.
+HWND FindProcessWindow (DWORD dwProcessId, const wchar_t* szClass, const wchar_t* szCaption)
+{
+    FIND_WINDOW find = {dwProcessId, szClass, szCaption, NULL};
+    ::EnumWindows (&FindWindowProc, reinterpret_cast<LPARAM> (&find));
+    return find.hFound;
+}
+
+// What a program that should end on its own showed until it ended.
+struct UNTIL_EXIT
+{
+    bool blEnded;
+    DWORD dwExitCode;
+    std::wstring strBoxCaption; // of the first box seen; the watch stops there
+    bool blBoxSeen;
+    bool blMainWindowSeen;
+};
+
+UNTIL_EXIT WatchUntilExit (e2e::CAppProcess& app, DWORD dwTimeoutMs)
+{
+    UNTIL_EXIT result = {false, 0, L"", false, false};
+    e2e::WaitUntil (
+        [&] {
+            if (FindProcessWindow (app.GetProcessId (), NULL, kMainCaption) != NULL)
+                result.blMainWindowSeen = true;
+            HWND hBox = FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
+            if (hBox != NULL)
+            {
+                result.blBoxSeen = true;
+                result.strBoxCaption = e2e::GetWindowTextString (hBox);
+                return true;
+            }
+            return !app.IsRunning ();
+        },
+        dwTimeoutMs);
+    result.blEnded = app.WaitExit (result.blBoxSeen ? 0 : kExitTimeoutMs, &result.dwExitCode);
+    return result;
+}
+
+std::string Utf8 (const std::wstring& str)
+{
+    int nLen = ::WideCharToMultiByte (CP_UTF8, 0, str.c_str (), static_cast<int> (str.size ()), NULL, 0, NULL, NULL);
+    std::string strOut (nLen, '\0');
+    ::WideCharToMultiByte (CP_UTF8, 0, str.c_str (), static_cast<int> (str.size ()), &strOut[0], nLen, NULL, NULL);
+    return strOut;
+}
+
+std::wstring GetBoxText (HWND hBox)
+{
+    wchar_t szText[512] = L"";
+    ::GetDlgItemTextW (hBox, 0xFFFF, szText, 512);
+    return szText;
+}
+
+// The box's visible icon static, or NULL.
+HWND FindIconStatic (HWND hBox)
+{
+    for (HWND hChild : e2e::GetChildWindows (hBox))
+    {
+        LONG lStyle = ::GetWindowLongW (hChild, GWL_STYLE);
+        if (::IsWindowVisible (hChild) && e2e::GetClassNameString (hChild) == L"Static" &&
+            (lStyle & SS_TYPEMASK) == SS_ICON)
+            return hChild;
+    }
+    return NULL;
+}
+
+// Share of strongly red pixels on the screen where the window is: the error
+// icon is a red disc, the warning, information and question icons are not red.
+double GetRedShareOnScreen (HWND hWnd)
+{
+    RECT rc = {};
+    ::GetWindowRect (hWnd, &rc);
+    int cx = rc.right - rc.left;
+    int cy = rc.bottom - rc.top;
+    if (cx <= 0 || cy <= 0)
+        return 0.0;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof (bi.bmiHeader);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = -cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC hScreen = ::GetDC (NULL);
+    HDC hMem = ::CreateCompatibleDC (hScreen);
+    void* pBits = NULL;
+    HBITMAP hBitmap = ::CreateDIBSection (hMem, &bi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    int nRed = 0;
+    if (hBitmap != NULL)
+    {
+        HGDIOBJ hOld = ::SelectObject (hMem, hBitmap);
+        ::BitBlt (hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+        ::GdiFlush ();
+        const BYTE* pPixel = static_cast<const BYTE*> (pBits); // blue, green, red, unused
+        for (int i = 0; i < cx * cy; ++i, pPixel += 4)
+        {
+            if (pPixel[2] >= 160 && pPixel[1] <= 100 && pPixel[0] <= 100)
+                ++nRed;
+        }
+        ::SelectObject (hMem, hOld);
+        ::DeleteObject (hBitmap);
+    }
+    ::DeleteDC (hMem);
+    ::ReleaseDC (NULL, hScreen);
+    return static_cast<double> (nRed) / (cx * cy);
+}
+
+int CountVisibleButtons (HWND hBox)
+{
+    int nCount = 0;
+    for (HWND hChild : e2e::GetChildWindows (hBox))
+    {
+        if (::IsWindowVisible (hChild) && e2e::GetClassNameString (hChild) == L"Button")
+            ++nCount;
+    }
+    return nCount;
+}
+
+struct BOX_CASE
+{
+    const char* szName;
+    const wchar_t* szMode; // the guard program's argument
+    const wchar_t* szText;
+};
+
+const BOX_CASE kBoxCases[] = {
+    {"ZorExceptionCodeAndDescription", L"zor-code5", L"俘获到异常,代码值为: 5, 描述为: 错误"},
+    {"ZorExceptionNegativeCode", L"zor-negative", L"俘获到异常,代码值为: -7, 描述为: 负数代码"},
+    {"ZorExceptionEmptyDescription", L"zor-empty", L"俘获到异常,代码值为: 12, 描述为: "},
+    {"ZorExceptionPercentSigns", L"zor-percent", L"俘获到异常,代码值为: 3, 描述为: 100% %d %s"},
+    {"ThrownInt", L"int", kUnmanagedText},
+    {"StdException", L"std", kUnmanagedText},
+    {"AccessViolation", L"access-violation", kUnmanagedText},
+    {"DivisionByZero", L"divide-by-zero", kUnmanagedText},
+};
+
+void PrintTo (const BOX_CASE& tc, std::ostream* pOut)
+{
+    *pOut << tc.szName;
+}
+
+class GuardBoxE2E : public testing::TestWithParam<BOX_CASE>
+{
+};
+}
+
+TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
+{
+    const BOX_CASE& tc = GetParam ();
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, tc.szMode));
+    HWND hBox = e2e::WaitForMessageBox (app.GetProcessId (), kStartTimeoutMs);
+    ASSERT_NE (hBox, (HWND) NULL) << "no box; program still running: " << app.IsRunning ();
+
+    EXPECT_EQ (Utf8 (e2e::GetWindowTextString (hBox)), Utf8 (kBoxCaption));
+    EXPECT_EQ (Utf8 (GetBoxText (hBox)), Utf8 (tc.szText));
+    HWND hIcon = FindIconStatic (hBox);
+    ASSERT_NE (hIcon, (HWND) NULL) << "no icon";
+    DWORD_PTR dwIcon = 0;
+    EXPECT_TRUE (::SendMessageTimeoutW (hIcon, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 3000, &dwIcon));
+    EXPECT_NE (dwIcon, 0u) << "the icon static holds no icon";
+    EXPECT_GE (GetRedShareOnScreen (hIcon), 0.25) << "not the error icon";
+    EXPECT_NE (::GetDlgItem (hBox, IDOK), (HWND) NULL);
+    EXPECT_EQ (::GetDlgItem (hBox, IDCANCEL), (HWND) NULL);
+    EXPECT_EQ (CountVisibleButtons (hBox), 1);
+    EXPECT_EQ (::GetWindow (hBox, GW_OWNER), (HWND) NULL);
+    EXPECT_EQ (FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL)
+        << "the main window exists while the box shows";
+
+    HWND hOk = ::GetDlgItem (hBox, IDOK);
+    ASSERT_NE (hOk, (HWND) NULL);
+    e2e::ClickWindowCenter (hOk);
+    DWORD dwExitCode = 0;
+    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after OK";
+    EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
+}
+
+INSTANTIATE_TEST_SUITE_P (Failures, GuardBoxE2E, testing::ValuesIn (kBoxCases),
+                          [] (const testing::TestParamInfo<BOX_CASE>& info) { return std::string (info.param.szName); });
+
+TEST (GuardE2E, BreakpointPassesTheGuard)
+{
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"breakpoint"));
+    UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
+    EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
+    EXPECT_FALSE (seen.blMainWindowSeen);
+    ASSERT_TRUE (seen.blEnded) << "the program did not end on its own";
+    EXPECT_NE (seen.dwExitCode, kExitCodeMinusOne) << "ended through the guard's exit";
+    char szCode[16];
+    std::snprintf (szCode, sizeof (szCode), "0x%08lX", seen.dwExitCode);
+    RecordProperty ("exit_code", szCode);
+    std::printf ("breakpoint mode: exit code %s\n", szCode);
+}
+
+TEST (GuardE2E, RefusedMainWindowEndsWithoutBox)
+{
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"refuse"));
+    UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
+    EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
+    EXPECT_FALSE (seen.blMainWindowSeen);
+    ASSERT_TRUE (seen.blEnded) << "the program did not end on its own";
+    EXPECT_EQ (seen.dwExitCode, kExitCodeMinusOne);
+}
+
+TEST (GuardE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
+{
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"normal"));
+    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    ASSERT_NE (hMain, (HWND) NULL) << "no main window";
+    EXPECT_EQ (FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL) << "a box next to the main window";
+    ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
+    DWORD dwExitCode = kExitCodeMinusOne;
+    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";
+    EXPECT_EQ (dwExitCode, 0u);
+}
