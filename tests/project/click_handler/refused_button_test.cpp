@@ -1,0 +1,50 @@
+// The main window when Windows refuses the designed button's window.
+#include "click_handler_fixture.h"
+
+namespace
+{
+using namespace clickhandlertest;
+
+int g_nButtonsRefused = 0;
+
+LRESULT CALLBACK RefuseButtonWindows (int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND)
+    {
+        wchar_t szClass[32] = L"";
+        ::GetClassNameW (reinterpret_cast<HWND> (wParam), szClass, 32);
+        if (_wcsicmp (szClass, L"Button") == 0)
+        {
+            g_nButtonsRefused++;
+            return 1;
+        }
+    }
+    return ::CallNextHookEx (NULL, nCode, wParam, lParam);
+}
+
+TEST_F (ClickHandlerTest, MainWindowOpensWithoutTheButtonThatWindowsRefused)
+{
+    m_pWindow = static_cast<rg_my_main_window*> (rg_my_main_window::sCreateObject ());
+    g_nButtonsRefused = 0;
+    int nCreated = 0;
+    {
+        CThreadCbtHook objHook (&RefuseButtonWindows);
+        ASSERT_TRUE (objHook.IsSet ());
+        nCreated = m_pWindow->CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL);
+    }
+    zortest::PumpMessages ();
+    m_hMain = m_pWindow->GetSafeHwnd ();
+
+    EXPECT_EQ (nCreated, 1);
+    EXPECT_EQ (g_nButtonsRefused, 1);
+    ASSERT_TRUE (::IsWindow (m_hMain));
+    EXPECT_TRUE (::IsWindowVisible (m_hMain));
+    EXPECT_TRUE (GetChildren (m_hMain).empty ());
+    EXPECT_EQ (m_pWindow->m_objButton1.GetSafeHwnd (), nullptr);
+    // It keeps its caption and its click receiver for a later creation.
+    EXPECT_STREQ (m_pWindow->m_objButton1.GetWndObject ()->m_strText.GetText (), L"动态生成组件");
+    EXPECT_EQ (m_pWindow->m_objButton1.m_slotClick.PeekReceiver (), m_pWindow->m_pEventReceiver);
+    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 3);
+    EXPECT_TRUE (m_objCapture.Reports ().empty ());
+}
+}
