@@ -65,6 +65,32 @@ void SetAppIcons (HWND hWnd)
     if (hSmall != NULL)
         ::SendMessageW (hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM> (hSmall));
 }
+
+// A control's listener link: the field of its MFC window object that names
+// the interface to which that window reports.
+template <class WND, class LISTENER>
+void ConnectListenerField (CZWnd* pWnd, LISTENER* WND::*pmListener, LISTENER* pListener)
+{
+    WND* p = dynamic_cast<WND*> (pWnd);
+    if (p != NULL)
+        p->*pmListener = pListener;
+}
+
+// Only when the window reports to this very listener.
+template <class WND, class LISTENER>
+void DisconnectListenerField (CZWnd* pWnd, LISTENER* WND::*pmListener, const LISTENER* pListener)
+{
+    WND* p = dynamic_cast<WND*> (pWnd);
+    if (p != NULL && p->*pmListener == pListener)
+        p->*pmListener = NULL;
+}
+
+template <class WND, class LISTENER>
+int IsListenerFieldConnected (CZWnd* pWnd, LISTENER* WND::*pmListener, const LISTENER* pListener)
+{
+    WND* p = dynamic_cast<WND*> (pWnd);
+    return p != NULL && p->*pmListener == pListener ? 1 : 0;
+}
 }
 
 // ---- Menus -----------------------------------------------------------------
@@ -422,22 +448,17 @@ rg_ZuJianBuJuQi::~rg_ZuJianBuJuQi ()
 
 void rg_ZuJianBuJuQi::ConnectListener ()
 {
-    CZWnd_Container* pWnd = dynamic_cast<CZWnd_Container*> (GetWnd ());
-    if (pWnd != NULL)
-        pWnd->m_pListener = this;
+    ConnectListenerField (GetWnd (), &CZWnd_Container::m_pListener, static_cast<IContainerEventListener*> (this));
 }
 
 void rg_ZuJianBuJuQi::DisconnectListener ()
 {
-    CZWnd_Container* pWnd = dynamic_cast<CZWnd_Container*> (GetWnd ());
-    if (pWnd != NULL && pWnd->m_pListener == static_cast<IContainerEventListener*> (this))
-        pWnd->m_pListener = NULL;
+    DisconnectListenerField (GetWnd (), &CZWnd_Container::m_pListener, static_cast<IContainerEventListener*> (this));
 }
 
 int rg_ZuJianBuJuQi::IsListenerConnected () const
 {
-    CZWnd_Container* pWnd = dynamic_cast<CZWnd_Container*> (GetWnd ());
-    return pWnd != NULL && pWnd->m_pListener == static_cast<const IContainerEventListener*> (this);
+    return IsListenerFieldConnected (GetWnd (), &CZWnd_Container::m_pListener, static_cast<const IContainerEventListener*> (this));
 }
 
 int rg_ZuJianBuJuQi::OnWndCreate ()
@@ -509,22 +530,17 @@ void CZorWinForm::AdjustCreateParam (CONTROL_CREATE_PARAM* pCreateParam)
 
 void CZorWinForm::ConnectListener ()
 {
-    CZWnd_WinForm* pWnd = dynamic_cast<CZWnd_WinForm*> (GetWnd ());
-    if (pWnd != NULL)
-        pWnd->m_pFormListener = this;
+    ConnectListenerField (GetWnd (), &CZWnd_WinForm::m_pFormListener, static_cast<IWinFormEventListener*> (this));
 }
 
 void CZorWinForm::DisconnectListener ()
 {
-    CZWnd_WinForm* pWnd = dynamic_cast<CZWnd_WinForm*> (GetWnd ());
-    if (pWnd != NULL && pWnd->m_pFormListener == static_cast<IWinFormEventListener*> (this))
-        pWnd->m_pFormListener = NULL;
+    DisconnectListenerField (GetWnd (), &CZWnd_WinForm::m_pFormListener, static_cast<IWinFormEventListener*> (this));
 }
 
 int CZorWinForm::IsListenerConnected () const
 {
-    CZWnd_WinForm* pWnd = dynamic_cast<CZWnd_WinForm*> (GetWnd ());
-    return pWnd != NULL && pWnd->m_pFormListener == static_cast<const IWinFormEventListener*> (this);
+    return IsListenerFieldConnected (GetWnd (), &CZWnd_WinForm::m_pFormListener, static_cast<const IWinFormEventListener*> (this));
 }
 
 int CZorWinForm::OnPreTranslateMessage (MSG*)
@@ -598,22 +614,17 @@ int rg_AnNiuJiChuLei::CreateFromParam (CONTROL_CREATE_PARAM* pCreateParam)
 
 void rg_AnNiuJiChuLei::ConnectListener ()
 {
-    CZWnd_Button* pWnd = dynamic_cast<CZWnd_Button*> (GetWnd ());
-    if (pWnd != NULL)
-        pWnd->m_pListener = this;
+    ConnectListenerField (GetWnd (), &CZWnd_Button::m_pListener, static_cast<IButtonEventListener*> (this));
 }
 
 void rg_AnNiuJiChuLei::DisconnectListener ()
 {
-    CZWnd_Button* pWnd = dynamic_cast<CZWnd_Button*> (GetWnd ());
-    if (pWnd != NULL && pWnd->m_pListener == static_cast<IButtonEventListener*> (this))
-        pWnd->m_pListener = NULL;
+    DisconnectListenerField (GetWnd (), &CZWnd_Button::m_pListener, static_cast<IButtonEventListener*> (this));
 }
 
 int rg_AnNiuJiChuLei::IsListenerConnected () const
 {
-    CZWnd_Button* pWnd = dynamic_cast<CZWnd_Button*> (GetWnd ());
-    return pWnd != NULL && pWnd->m_pListener == static_cast<const IButtonEventListener*> (this);
+    return IsListenerFieldConnected (GetWnd (), &CZWnd_Button::m_pListener, static_cast<const IButtonEventListener*> (this));
 }
 
 int rg_AnNiuJiChuLei::SetClickReceiver (FN_EVENT_RECEIVER fnReceiver, CZorEventObjectPointer* pEventReceiver,
