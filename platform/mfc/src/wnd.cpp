@@ -1,12 +1,29 @@
+#include <unordered_map>
+
 #include "mfc/mfc_app.h"
 #include "mfc/mfc_wnd.h"
 
 namespace
 {
-const wchar_t kPropWndObject[] = L"MfcWndObject";
+// HWND -> object, kept in process: a window property would cost a round trip
+// to the window server on every message.
+struct HANDLE_MAP
+{
+    SRWLOCK lock;
+    std::unordered_map<HWND, CWnd*> map;
+};
+
+HANDLE_MAP& GetHandleMap ()
+{
+    // Never destroyed: static destructors at exit may still destroy windows.
+    static HANDLE_MAP* const s_pMap = new HANDLE_MAP{SRWLOCK_INIT, {}};
+    return *s_pMap;
+}
 
 // The object waiting for its window in CreateEx on this thread.
 thread_local CWnd* t_pWndInit = NULL;
+// Installed on a thread's first CreateEx and kept: hooking around every
+// creation would cost two calls to the window server each time.
 thread_local HHOOK t_hHookCbt = NULL;
 
 // The message being handled on this thread, for Default().
@@ -46,13 +63,21 @@ CWnd* CWnd::FromHandlePermanent (HWND hWnd)
 {
     if (hWnd == NULL)
         return NULL;
-    return static_cast<CWnd*> (::GetPropW (hWnd, kPropWndObject));
+    HANDLE_MAP& handles = GetHandleMap ();
+    ::AcquireSRWLockShared (&handles.lock);
+    auto it = handles.map.find (hWnd);
+    CWnd* pWnd = it != handles.map.end () ? it->second : NULL;
+    ::ReleaseSRWLockShared (&handles.lock);
+    return pWnd;
 }
 
 void CWnd::Attach (HWND hWnd)
 {
     m_hWnd = hWnd;
-    ::SetPropW (hWnd, kPropWndObject, this);
+    HANDLE_MAP& handles = GetHandleMap ();
+    ::AcquireSRWLockExclusive (&handles.lock);
+    handles.map[hWnd] = this;
+    ::ReleaseSRWLockExclusive (&handles.lock);
     m_pfnSuper = reinterpret_cast<WNDPROC> (
         ::SetWindowLongPtrW (hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&AfxWndProc)));
 }
@@ -61,7 +86,10 @@ void CWnd::Detach ()
 {
     if (m_hWnd == NULL)
         return;
-    ::RemovePropW (m_hWnd, kPropWndObject);
+    HANDLE_MAP& handles = GetHandleMap ();
+    ::AcquireSRWLockExclusive (&handles.lock);
+    handles.map.erase (m_hWnd);
+    ::ReleaseSRWLockExclusive (&handles.lock);
     if (m_pfnSuper != NULL)
         ::SetWindowLongPtrW (m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (m_pfnSuper));
     m_hWnd = NULL;
@@ -73,23 +101,20 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
     if (m_hWnd != NULL)
         return FALSE;
 
+    if (t_hHookCbt == NULL)
+        t_hHookCbt = ::SetWindowsHookExW (WH_CBT, &AfxCbtFilterHook, NULL, ::GetCurrentThreadId ());
     CWnd* pPrevInit = t_pWndInit;
-    HHOOK hPrevHook = t_hHookCbt;
     t_pWndInit = this;
-    t_hHookCbt = ::SetWindowsHookExW (WH_CBT, &AfxCbtFilterHook, NULL, ::GetCurrentThreadId ());
 
     HWND hWnd = ::CreateWindowExW (dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
                                    hWndParent, hMenuOrID, ::GetModuleHandleW (NULL), NULL);
 
-    if (t_hHookCbt != NULL)
-        ::UnhookWindowsHookEx (t_hHookCbt);
-    t_hHookCbt = hPrevHook;
     t_pWndInit = pPrevInit;
-
     if (hWnd == NULL)
     {
-        // Refused after attaching: WM_NCDESTROY has detached us already.
-        m_hWnd = NULL;
+        // Refused after attaching: the handle must not stay in the map,
+        // whether or not WM_NCDESTROY came.
+        Detach ();
         return FALSE;
     }
     return TRUE;

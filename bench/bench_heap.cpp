@@ -1,0 +1,249 @@
+// zorvane_bench_heap.exe: the program's main window class run in this
+// process. Clicks its designed button 1,000 times and prints, as "key value"
+// lines, the framework heap that each added button takes (the memory
+// manager's own counts) and the cost of one click, next to the baseline
+// window clicked the same way in the same process; then next to baseline
+// windows that each add one step of the framework's per-button work.
+// The windows are clicked by turns, so that a busy machine slows all alike.
+#include <stdio.h>
+
+#include <memory>
+
+#include "baseline_window.h"
+#include "bench_stats.h"
+#include "zcls_rg_my_main_window.h"
+#include "zorvane/zor_testing.h"
+
+namespace
+{
+const int kClicks = 1000;
+const int kEdgeClicks = 100;
+const int kStepClicks = 300;
+const int kWarmUpClicks = 50;
+const int kBlockClicks = 50;
+
+int g_nCheckReports = 0;
+
+// A failed runtime check would otherwise open a box and stop the run.
+void CountCheckReport (const wchar_t* szReport)
+{
+    g_nCheckReports++;
+    char szUtf8[1024] = "";
+    ::WideCharToMultiByte (CP_UTF8, 0, szReport, -1, szUtf8, sizeof (szUtf8), NULL, NULL);
+    fprintf (stderr, "runtime check: %s\n", szUtf8);
+}
+
+void PumpMessages ()
+{
+    MSG msg;
+    while (::PeekMessageW (&msg, NULL, 0, 0, PM_REMOVE))
+    {
+        // Destroying a main window posts the quit message; there is no loop to end.
+        if (msg.message == WM_QUIT)
+            continue;
+        ::TranslateMessage (&msg);
+        ::DispatchMessageW (&msg);
+    }
+}
+
+int CountAddedButtons (HWND hParent)
+{
+    int nCount = 0;
+    for (HWND h = ::GetWindow (hParent, GW_CHILD); h != NULL; h = ::GetWindow (h, GW_HWNDNEXT))
+    {
+        if (::GetDlgCtrlID (h) == zorbench::kAddedButtonId)
+            nCount++;
+    }
+    return nCount;
+}
+
+// Windows side by side, so that none hides another's drawing.
+void PlaceWindow (HWND hWnd, int nSlot)
+{
+    RECT rc = {};
+    ::GetWindowRect (hWnd, &rc);
+    int nWidth = rc.right - rc.left;
+    int nHeight = rc.bottom - rc.top;
+    int nColumns = (std::max) (1, ::GetSystemMetrics (SM_CXSCREEN) / (nWidth + 8));
+    ::SetWindowPos (hWnd, NULL, (nSlot % nColumns) * (nWidth + 8), (nSlot / nColumns) * (nHeight + 8), 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+struct CLICK_TARGET
+{
+    const char* m_szKey;
+    HWND m_hWnd;
+    HWND m_hButton;
+    std::vector<double> m_aryUs;
+};
+
+// Every target gets nClicks clicks, in blocks of kBlockClicks by turns,
+// starting with a different one each round. Not click by click: a click
+// focuses its button, so a change of target also activates another window,
+// which would cost more than the click itself.
+void ClickInTurn (std::vector<CLICK_TARGET>& aryTargets, int nClicks, const zorbench::CStopwatchClock& clock)
+{
+    for (CLICK_TARGET& target : aryTargets)
+        target.m_aryUs.reserve (nClicks);
+    size_t n = aryTargets.size ();
+    for (int nRound = 0; nRound * kBlockClicks < nClicks; nRound++)
+    {
+        int nBlock = (std::min) (kBlockClicks, nClicks - nRound * kBlockClicks);
+        for (size_t k = 0; k < n; k++)
+        {
+            CLICK_TARGET& target = aryTargets[(k + nRound) % n];
+            for (int i = 0; i < nBlock; i++)
+            {
+                LONGLONG npStart = zorbench::CStopwatchClock::Now ();
+                ::SendMessageW (target.m_hButton, BM_CLICK, 0, 0);
+                target.m_aryUs.push_back (clock.UsSince (npStart));
+            }
+        }
+    }
+}
+
+void PrintClickFigures (const CLICK_TARGET& target)
+{
+    const std::vector<double>& aryUs = target.m_aryUs;
+    printf ("%s.buttons %d\n", target.m_szKey, CountAddedButtons (target.m_hWnd));
+    printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (aryUs));
+    printf ("%s.first100_us %.3f\n", target.m_szKey, zorbench::Median (zorbench::Slice (aryUs, 0, kEdgeClicks)));
+    printf ("%s.last100_us %.3f\n", target.m_szKey,
+            zorbench::Median (zorbench::Slice (aryUs, aryUs.size () - kEdgeClicks, kEdgeClicks)));
+}
+
+// The program's window; NULL handles when it could not be made.
+bool CreateProgramWindow (rg_zorvane_app::rg_my_main_window& objWindow, CLICK_TARGET* pTarget)
+{
+    if (!objWindow.CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL))
+        return false;
+    pTarget->m_hWnd = objWindow.GetSafeHwnd ();
+    pTarget->m_hButton = ::GetDlgItem (pTarget->m_hWnd, zorbench::kDesignedButtonId);
+    return pTarget->m_hButton != NULL;
+}
+
+bool CreateBaseline (DWORD dwSteps, CLICK_TARGET* pTarget)
+{
+    pTarget->m_hWnd = zorbench::CreateBaselineMainWindow (::GetModuleHandleW (NULL), FALSE, dwSteps);
+    pTarget->m_hButton = pTarget->m_hWnd != NULL ? ::GetDlgItem (pTarget->m_hWnd, zorbench::kDesignedButtonId) : NULL;
+    return pTarget->m_hButton != NULL;
+}
+
+void DestroyTargets (std::vector<CLICK_TARGET>& aryTargets)
+{
+    for (CLICK_TARGET& target : aryTargets)
+    {
+        if (target.m_hWnd != NULL && ::IsWindow (target.m_hWnd))
+            ::DestroyWindow (target.m_hWnd);
+    }
+    PumpMessages ();
+}
+}
+
+int main ()
+{
+    ZorTestSetAssertReportHook (&CountCheckReport);
+    zorbench::CStopwatchClock clock;
+    CZorMemManager* pMem = g_objZorApp.GetMemManager ();
+
+    // The first window of a process pays for loading and first-use work.
+    {
+        std::vector<CLICK_TARGET> aryWarmUp (1);
+        aryWarmUp[0].m_szKey = "warm_up";
+        if (!CreateBaseline (0, &aryWarmUp[0]))
+        {
+            printf ("error the baseline window was not created\n");
+            return 1;
+        }
+        ClickInTurn (aryWarmUp, kWarmUpClicks, clock);
+        DestroyTargets (aryWarmUp);
+    }
+
+    // The program's window against the baseline; the framework heap is
+    // counted around the whole run, and only the program's window uses it.
+    INT64 npBlocksAtStart = pMem->GetLiveBlockCount ();
+    INT64 npBytesAtStart = pMem->GetLiveByteCount ();
+    {
+        rg_zorvane_app::rg_my_main_window objWindow;
+        std::vector<CLICK_TARGET> aryTargets (2);
+        aryTargets[0].m_szKey = "inproc_app";
+        aryTargets[1].m_szKey = "inproc_baseline";
+        if (!CreateProgramWindow (objWindow, &aryTargets[0]) || !CreateBaseline (0, &aryTargets[1]))
+        {
+            printf ("error a window was not created\n");
+            return 1;
+        }
+        PlaceWindow (aryTargets[0].m_hWnd, 0);
+        PlaceWindow (aryTargets[1].m_hWnd, 1);
+        PumpMessages ();
+
+        INT64 npBlocksBefore = pMem->GetLiveBlockCount ();
+        INT64 npBytesBefore = pMem->GetLiveByteCount ();
+        ClickInTurn (aryTargets, kClicks, clock);
+        INT64 npBlocksAfter = pMem->GetLiveBlockCount ();
+        INT64 npBytesAfter = pMem->GetLiveByteCount ();
+
+        printf ("heap.clicks %d\n", kClicks);
+        printf ("heap.window_bytes %lld\n", static_cast<long long> (npBytesBefore - npBytesAtStart));
+        printf ("heap.window_blocks %lld\n", static_cast<long long> (npBlocksBefore - npBlocksAtStart));
+        printf ("heap.bytes_per_button %.3f\n", static_cast<double> (npBytesAfter - npBytesBefore) / kClicks);
+        printf ("heap.blocks_per_button %.3f\n", static_cast<double> (npBlocksAfter - npBlocksBefore) / kClicks);
+        for (const CLICK_TARGET& target : aryTargets)
+            PrintClickFigures (target);
+
+        // The program's window is closed first, as a user closes it; its
+        // objects go after it.
+        DestroyTargets (aryTargets);
+    }
+    PumpMessages ();
+    printf ("heap.left_blocks %lld\n", static_cast<long long> (pMem->GetLiveBlockCount () - npBlocksAtStart));
+    printf ("heap.left_bytes %lld\n", static_cast<long long> (pMem->GetLiveByteCount () - npBytesAtStart));
+
+    // One step of the framework's per-button work at a time, on top of the
+    // baseline, with a fresh program window alongside.
+    {
+        const DWORD dwAllSteps =
+            zorbench::BASELINE_TEXT_AFTER_CREATE | zorbench::BASELINE_CBT_HOOK | zorbench::BASELINE_SUBCLASS;
+        const struct
+        {
+            const char* m_szKey;
+            DWORD m_dwSteps;
+        } aryStepRuns[] = {
+            {"step_none", 0},
+            {"step_text_after_create", zorbench::BASELINE_TEXT_AFTER_CREATE},
+            {"step_cbt_hook", zorbench::BASELINE_CBT_HOOK},
+            {"step_subclass", zorbench::BASELINE_SUBCLASS},
+            {"step_all", dwAllSteps},
+        };
+        rg_zorvane_app::rg_my_main_window objWindow;
+        std::vector<CLICK_TARGET> aryTargets (1);
+        aryTargets[0].m_szKey = "step_app";
+        if (!CreateProgramWindow (objWindow, &aryTargets[0]))
+        {
+            printf ("error the program's window was not created\n");
+            return 1;
+        }
+        for (const auto& run : aryStepRuns)
+        {
+            CLICK_TARGET target;
+            target.m_szKey = run.m_szKey;
+            if (!CreateBaseline (run.m_dwSteps, &target))
+            {
+                printf ("error the baseline window was not created\n");
+                return 1;
+            }
+            aryTargets.push_back (target);
+        }
+        for (size_t i = 0; i < aryTargets.size (); i++)
+            PlaceWindow (aryTargets[i].m_hWnd, static_cast<int> (i));
+        PumpMessages ();
+        ClickInTurn (aryTargets, kStepClicks, clock);
+        for (const CLICK_TARGET& target : aryTargets)
+            printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (target.m_aryUs));
+        DestroyTargets (aryTargets);
+    }
+    PumpMessages ();
+
+    printf ("heap.check_reports %d\n", g_nCheckReports);
+    return 0;
+}
