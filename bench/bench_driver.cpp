@@ -589,8 +589,8 @@ int main ()
     PrintRow ("median of clicks 901-1000", "us", Figure (heap, "inproc_app.last100_us"),
               Figure (heap, "inproc_baseline.last100_us"), 1, true);
     PrintRule ();
-    printf ("  Where a click's time goes, in process: the baseline plus single steps of the\n"
-            "  framework's per-button work, 300 clicks each, by turns with a program window\n");
+    printf ("  What single steps of window-layer work cost, in process: the baseline plus one\n"
+            "  step at a time, 300 clicks each, by turns with a program window\n");
     const struct
     {
         const char* m_szLabel;
