@@ -69,6 +69,7 @@ struct FIND_TOP_LEVEL
     DWORD dwProcessId;
     const wchar_t* szClass;
     const wchar_t* szCaption;
+    bool blVisibleOnly;
     HWND hFound;
 };
 
@@ -77,7 +78,7 @@ BOOL CALLBACK FindTopLevelProc (HWND hWnd, LPARAM lParam)
     FIND_TOP_LEVEL* pFind = reinterpret_cast<FIND_TOP_LEVEL*> (lParam);
     DWORD dwPid = 0;
     ::GetWindowThreadProcessId (hWnd, &dwPid);
-    if (dwPid != pFind->dwProcessId || !::IsWindowVisible (hWnd))
+    if (dwPid != pFind->dwProcessId || (pFind->blVisibleOnly && !::IsWindowVisible (hWnd)))
         return TRUE;
     if (pFind->szClass != NULL && GetClassNameString (hWnd) != pFind->szClass)
         return TRUE;
@@ -90,7 +91,7 @@ BOOL CALLBACK FindTopLevelProc (HWND hWnd, LPARAM lParam)
 
 HWND WaitForTopLevelWindow (DWORD dwProcessId, const wchar_t* szClass, const wchar_t* szCaption, DWORD dwTimeoutMs)
 {
-    FIND_TOP_LEVEL find = {dwProcessId, szClass, szCaption, NULL};
+    FIND_TOP_LEVEL find = {dwProcessId, szClass, szCaption, true, NULL};
     WaitUntil (
         [&] {
             find.hFound = NULL;
@@ -101,12 +102,26 @@ HWND WaitForTopLevelWindow (DWORD dwProcessId, const wchar_t* szClass, const wch
     return find.hFound;
 }
 
+HWND FindProcessWindow (DWORD dwProcessId, const wchar_t* szClass, const wchar_t* szCaption)
+{
+    FIND_TOP_LEVEL find = {dwProcessId, szClass, szCaption, false, NULL};
+    ::EnumWindows (&FindTopLevelProc, reinterpret_cast<LPARAM> (&find));
+    return find.hFound;
+}
+
 HWND WaitForMessageBox (DWORD dwProcessId, DWORD dwTimeoutMs)
 {
     HWND hBox = WaitForTopLevelWindow (dwProcessId, L"#32770", NULL, dwTimeoutMs);
     if (hBox != NULL)
         ::Sleep (150); // let the box finish showing before it gets input
     return hBox;
+}
+
+std::wstring GetMessageBoxText (HWND hBox)
+{
+    wchar_t szText[512] = L"";
+    ::GetDlgItemTextW (hBox, 0xFFFF, szText, 512);
+    return szText;
 }
 
 bool WaitWindowGone (HWND hWnd, DWORD dwTimeoutMs)

@@ -37,8 +37,13 @@ private:
 // The visible top-level window of the process with this class and caption
 // (either may be NULL), within the time; NULL when none came.
 HWND WaitForTopLevelWindow (DWORD dwProcessId, const wchar_t* szClass, const wchar_t* szCaption, DWORD dwTimeoutMs);
+// A top-level window of the process as it is now, shown or not; class and
+// caption as above. NULL when there is none.
+HWND FindProcessWindow (DWORD dwProcessId, const wchar_t* szClass, const wchar_t* szCaption);
 // A message box ("#32770") of the process, within the time.
 HWND WaitForMessageBox (DWORD dwProcessId, DWORD dwTimeoutMs);
+// The text of a message box (its static with ID 0xFFFF).
+std::wstring GetMessageBoxText (HWND hBox);
 // Waits until the window is gone (or the time is up); true when gone.
 bool WaitWindowGone (HWND hWnd, DWORD dwTimeoutMs);
 

@@ -64,4 +64,13 @@ void PumpMessages ()
         ::DispatchMessageW (&msg);
     }
 }
+
+int DrainQuitMessages ()
+{
+    int nCount = 0;
+    MSG msg;
+    while (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
+        nCount++;
+    return nCount;
+}
 }

@@ -1,4 +1,5 @@
-// In-process helpers: runtime-check reports captured instead of shown.
+// In-process helpers: runtime-check reports captured instead of shown, and the
+// test thread's message queue.
 #pragma once
 
 #include <string>
@@ -28,4 +29,7 @@ private:
 
 // Processes the calling thread's pending messages.
 void PumpMessages ();
+// Removes the WM_QUIT that destroying MFC's main window posts, so that it
+// cannot end a later message box before it is shown. Answers how many.
+int DrainQuitMessages ();
 }

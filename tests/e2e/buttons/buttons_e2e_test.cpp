@@ -328,9 +328,7 @@ TEST_F (ButtonsE2ETest, AddedButtonShowsBoxModalToMainWindowAndFocusReturns)
 
     HWND hBox = e2e::WaitForMessageBox (m_app.GetProcessId (), kWindowTimeoutMs);
     ASSERT_NE (hBox, (HWND) NULL) << "no message box";
-    wchar_t szText[128] = L"";
-    ::GetDlgItemTextW (hBox, 0xFFFF, szText, 128);
-    EXPECT_EQ (std::wstring (szText), L"你好，新按钮！");
+    EXPECT_EQ (e2e::GetMessageBoxText (hBox), L"你好，新按钮！");
     EXPECT_EQ (e2e::GetWindowTextString (hBox), L"信息:");
     EXPECT_NE (::GetDlgItem (hBox, IDOK), (HWND) NULL);
     EXPECT_EQ (::GetDlgItem (hBox, IDCANCEL), (HWND) NULL);

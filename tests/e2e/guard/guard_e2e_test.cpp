@@ -24,38 +24,6 @@ const DWORD kStartTimeoutMs = 15000;
 const DWORD kExitTimeoutMs = 10000;
 const DWORD kExitCodeMinusOne = 0xFFFFFFFF;
 
-struct FIND_WINDOW
-{
-    DWORD dwProcessId;
-    const wchar_t* szClass;
-    const wchar_t* szCaption;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindWindowProc (HWND hWnd, LPARAM lParam)
-{
-    FIND_WINDOW* pFind = reinterpret_cast<FIND_WINDOW*> (lParam);
-    DWORD dwPid = 0;
-    ::GetWindowThreadProcessId (hWnd, &dwPid);
-    if (dwPid != pFind->dwProcessId)
-        return TRUE;
-    if (pFind->szClass != NULL && e2e::GetClassNameString (hWnd) != pFind->szClass)
-        return TRUE;
-    if (pFind->szCaption != NULL && e2e::GetWindowTextString (hWnd) != pFind->szCaption)
-        return TRUE;
-    pFind->hFound = hWnd;
-    return FALSE;
-}
-
-// A top-level window of the process, shown or not; NULL for class or caption
-// matches any.
-HWND FindProcessWindow (DWORD dwProcessId, const wchar_t* szClass, const wchar_t* szCaption)
-{
-    FIND_WINDOW find = {dwProcessId, szClass, szCaption, NULL};
-    ::EnumWindows (&FindWindowProc, reinterpret_cast<LPARAM> (&find));
-    return find.hFound;
-}
-
 // What a program that should end on its own showed until it ended.
 struct UNTIL_EXIT
 {
@@ -71,9 +39,9 @@ UNTIL_EXIT WatchUntilExit (e2e::CAppProcess& app, DWORD dwTimeoutMs)
     UNTIL_EXIT result = {false, 0, L"", false, false};
     e2e::WaitUntil (
         [&] {
-            if (FindProcessWindow (app.GetProcessId (), NULL, kMainCaption) != NULL)
+            if (e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption) != NULL)
                 result.blMainWindowSeen = true;
-            HWND hBox = FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
+            HWND hBox = e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
             if (hBox != NULL)
             {
                 result.blBoxSeen = true;
@@ -95,11 +63,17 @@ std::string Utf8 (const std::wstring& str)
     return strOut;
 }
 
-std::wstring GetBoxText (HWND hBox)
+// Runs the guard program in the mode until it ends, which it must do on its
+// own with neither a box nor the main window on the way; gives its exit code.
+void RunToExitWithoutWindows (const wchar_t* szMode, DWORD* pdwExitCode)
 {
-    wchar_t szText[512] = L"";
-    ::GetDlgItemTextW (hBox, 0xFFFF, szText, 512);
-    return szText;
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, szMode));
+    UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
+    EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
+    EXPECT_FALSE (seen.blMainWindowSeen);
+    ASSERT_TRUE (seen.blEnded) << "the program did not end on its own";
+    *pdwExitCode = seen.dwExitCode;
 }
 
 // The box's visible icon static, or NULL.
@@ -204,7 +178,7 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
     ASSERT_NE (hBox, (HWND) NULL) << "no box; program still running: " << app.IsRunning ();
 
     EXPECT_EQ (Utf8 (e2e::GetWindowTextString (hBox)), Utf8 (kBoxCaption));
-    EXPECT_EQ (Utf8 (GetBoxText (hBox)), Utf8 (tc.szText));
+    EXPECT_EQ (Utf8 (e2e::GetMessageBoxText (hBox)), Utf8 (tc.szText));
     HWND hIcon = FindIconStatic (hBox);
     ASSERT_NE (hIcon, (HWND) NULL) << "no icon";
     DWORD_PTR dwIcon = 0;
@@ -215,7 +189,7 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
     EXPECT_EQ (::GetDlgItem (hBox, IDCANCEL), (HWND) NULL);
     EXPECT_EQ (CountVisibleButtons (hBox), 1);
     EXPECT_EQ (::GetWindow (hBox, GW_OWNER), (HWND) NULL);
-    EXPECT_EQ (FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL)
+    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL)
         << "the main window exists while the box shows";
 
     HWND hOk = ::GetDlgItem (hBox, IDOK);
@@ -231,28 +205,20 @@ INSTANTIATE_TEST_SUITE_P (Failures, GuardBoxE2E, testing::ValuesIn (kBoxCases),
 
 TEST (GuardE2E, BreakpointPassesTheGuard)
 {
-    e2e::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"breakpoint"));
-    UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
-    EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
-    EXPECT_FALSE (seen.blMainWindowSeen);
-    ASSERT_TRUE (seen.blEnded) << "the program did not end on its own";
-    EXPECT_NE (seen.dwExitCode, kExitCodeMinusOne) << "ended through the guard's exit";
+    DWORD dwExitCode = 0;
+    ASSERT_NO_FATAL_FAILURE (RunToExitWithoutWindows (L"breakpoint", &dwExitCode));
+    EXPECT_NE (dwExitCode, kExitCodeMinusOne) << "ended through the guard's exit";
     char szCode[16];
-    std::snprintf (szCode, sizeof (szCode), "0x%08lX", seen.dwExitCode);
+    std::snprintf (szCode, sizeof (szCode), "0x%08lX", dwExitCode);
     RecordProperty ("exit_code", szCode);
     std::printf ("breakpoint mode: exit code %s\n", szCode);
 }
 
 TEST (GuardE2E, RefusedMainWindowEndsWithoutBox)
 {
-    e2e::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"refuse"));
-    UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
-    EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
-    EXPECT_FALSE (seen.blMainWindowSeen);
-    ASSERT_TRUE (seen.blEnded) << "the program did not end on its own";
-    EXPECT_EQ (seen.dwExitCode, kExitCodeMinusOne);
+    DWORD dwExitCode = 0;
+    ASSERT_NO_FATAL_FAILURE (RunToExitWithoutWindows (L"refuse", &dwExitCode));
+    EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
 }
 
 TEST (GuardE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
@@ -261,7 +227,8 @@ TEST (GuardE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
     ASSERT_TRUE (app.Start (kGuardApp, L"normal"));
     HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no main window";
-    EXPECT_EQ (FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL) << "a box next to the main window";
+    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL)
+        << "a box next to the main window";
     ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
     DWORD dwExitCode = kExitCodeMinusOne;
     ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";

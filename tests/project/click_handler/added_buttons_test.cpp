@@ -3,10 +3,14 @@
 // on windows that exist, and their end with the main window object.
 #include "box_closer.h"
 #include "click_handler_fixture.h"
+#include "end_mark.h"
 
 namespace
 {
 using namespace clickhandlertest;
+using zortest::CBoxCloser;
+using zortest::MarkEndOf;
+using zortest::SEEN_BOX;
 
 // Through the button's own window procedure, as a click reaches it.
 void Click (HWND hButton)
@@ -185,31 +189,9 @@ TEST_F (ClickHandlerTest, CreateOnAControlWhoseWindowExistsAnswersZero)
     }
 }
 
-// Kept by a button's spare event slot: the slot lets it go when the button is
-// destroyed, so the order of the marks is the order of the buttons' ends.
+// The marks of the buttons, in the order of their ends; outlives a test that
+// stops early, whose buttons end in TearDown.
 std::vector<int> g_aryEnded;
-
-class CEndMark : public CZorEventObjectPointer
-{
-public:
-    CEndMark (CZorObject* pTarget, int nMark) : CZorEventObjectPointer (pTarget), m_nMark (nMark) {}
-    ~CEndMark () override { g_aryEnded.push_back (m_nMark); }
-
-private:
-    int m_nMark;
-};
-
-int IgnoreCreatedInParent (CZorObject*, CZorObject*, int, CZorObject*, int)
-{
-    return 0;
-}
-
-void MarkEnd (rg_button3* pButton, int nMark)
-{
-    CEndMark* pMark = ZorNewObject<CEndMark> (pButton, nMark);
-    pButton->m_slotCreatedInParent.SetEventReceiver (&IgnoreCreatedInParent, pMark, 0);
-    pMark->Release ();
-}
 
 TEST_F (ClickHandlerTest, DestroyingTheObjectEndsAddedButtonsInTheOrderMadeAndFreesAll)
 {
@@ -224,10 +206,10 @@ TEST_F (ClickHandlerTest, DestroyingTheObjectEndsAddedButtonsInTheOrderMadeAndFr
     }
 
     g_aryEnded.clear ();
-    MarkEnd (&m_pWindow->m_objButton2, 2);
+    MarkEndOf (&m_pWindow->m_objButton2, 2, &g_aryEnded);
     for (INT64 i = 0; i < 3; i++)
-        MarkEnd (GetAddedButton (m_pWindow, i), static_cast<int> (10 + i));
-    MarkEnd (&m_pWindow->m_objButton1, 1);
+        MarkEndOf (GetAddedButton (m_pWindow, i), static_cast<int> (10 + i), &g_aryEnded);
+    MarkEndOf (&m_pWindow->m_objButton1, 1, &g_aryEnded);
 
     CloseWindow ();
     EXPECT_TRUE (g_aryEnded.empty ()) << "closing the window destroyed button objects";

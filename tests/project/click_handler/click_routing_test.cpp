@@ -8,6 +8,8 @@
 namespace
 {
 using namespace clickhandlertest;
+using zortest::CBoxCloser;
+using zortest::SEEN_BOX;
 
 enum SOURCE
 {

@@ -76,10 +76,10 @@ size_t CountThreadWindows ()
 std::vector<SEEN_BOX> ClickAndCollectBoxes (HWND hButton)
 {
     // A pending WM_QUIT would end the box before it shows.
-    DrainQuitMessages ();
-    CBoxWatcher objWatcher;
+    zortest::DrainQuitMessages ();
+    zortest::CBoxCloser objCloser;
     ::SendMessageW (hButton, BM_CLICK, 0, 0);
-    return objWatcher.GetBoxes ();
+    return objCloser.GetBoxes ();
 }
 
 void ExpectOneGreetingBox (const std::vector<SEEN_BOX>& aryBoxes, HWND hOwner)
@@ -92,7 +92,7 @@ void ExpectOneGreetingBox (const std::vector<SEEN_BOX>& aryBoxes, HWND hOwner)
 
 void LiveMainWindow::SetUp ()
 {
-    DrainQuitMessages ();
+    zortest::DrainQuitMessages ();
     m_pWindow = ZorNewObject<rg_my_main_window> ();
     ASSERT_NE (nullptr, m_pWindow);
     ASSERT_EQ (1, m_pWindow->CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL));
@@ -108,7 +108,7 @@ void LiveMainWindow::TearDown ()
         m_pWindow->DeleteSelf ();
     m_pWindow = NULL;
     zortest::PumpMessages ();
-    DrainQuitMessages ();
+    zortest::DrainQuitMessages ();
 }
 
 void LiveMainWindow::ClickDesignedButton ()

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "box_watcher.h"
+#include "box_closer.h"
 #include "zcls_rg_my_main_window.h"
 
 namespace copytest
 {
 using rg_zorvane_app::rg_my_main_window;
+using zortest::SEEN_BOX;
 
 // What a copy or an assignment may change of a main window.
 struct WINDOW_STATE

@@ -33,26 +33,20 @@ TEST (StartupObject, ASecondOneIsReportedAndTheFirstStaysRegistered)
         EXPECT_EQ (rg_startup_class::sGetRuntimeClass (), pSecond->GetRuntimeClass ());
         EXPECT_EQ (static_cast<CZorObject*> (pFirst), g_objZorApp.m_pZorAppObject);
     };
+    // One made on the heap is checked, then deleted.
+    auto fnCheckAndDeleteSecond = [&] (CZorObject* pSecond) {
+        fnCheckSecond (pSecond);
+        if (pSecond != NULL)
+            pSecond->DeleteSelf ();
+    };
     const CASE aryCases[] = {
         {"copy constructor",
          [&] (rg_startup_class& objFirst) {
              rg_startup_class objCopy (objFirst);
              fnCheckSecond (&objCopy);
          }},
-        {"Clone",
-         [&] (rg_startup_class& objFirst) {
-             CZorObject* p = objFirst.Clone ();
-             fnCheckSecond (p);
-             if (p != NULL)
-                 p->DeleteSelf ();
-         }},
-        {"CreateNew",
-         [&] (rg_startup_class& objFirst) {
-             CZorObject* p = objFirst.CreateNew ();
-             fnCheckSecond (p);
-             if (p != NULL)
-                 p->DeleteSelf ();
-         }},
+        {"Clone", [&] (rg_startup_class& objFirst) { fnCheckAndDeleteSecond (objFirst.Clone ()); }},
+        {"CreateNew", [&] (rg_startup_class& objFirst) { fnCheckAndDeleteSecond (objFirst.CreateNew ()); }},
         {"Reset",
          [] (rg_startup_class& objFirst) {
              CRefObject* pBodyBefore = objFirst.m_objMainWindow.GetRefObject ();

@@ -1,5 +1,6 @@
 // The main window object from construction through its window, clicks on its
 // designed button, the closing of the window and its own destruction.
+#include "end_mark.h"
 #include "main_window_fixture.h"
 
 namespace
@@ -9,6 +10,7 @@ using mainwindowtest::GetText;
 using mainwindowtest::MainWindowTest;
 using rg_zorvane_app::rg_my_main_window;
 using rg_zorvane_MFCJieMian_base::rg_button3;
+using zortest::MarkEndOf;
 
 TEST_F (MainWindowTest, NewObjectHasNoWindowAndRoutesOnlyTheSecondButton)
 {
@@ -75,30 +77,8 @@ TEST_F (MainWindowTest, EachClickOnTheDesignedButtonAddsOneButton)
     DestroyWindowObject ();
 }
 
-// Kept by a control's spare event slot: its deletion, when the control lets
-// the slot go, tells when the control was destroyed.
+// The ids of the destroyed controls, in the order of their ends.
 std::vector<int> g_aryDestroyedProbes;
-
-class CDestroyProbe : public CZorEventObjectPointer
-{
-public:
-    CDestroyProbe (CZorObject* pTarget, int nId) : CZorEventObjectPointer (pTarget), m_nId (nId) {}
-    ~CDestroyProbe () override { g_aryDestroyedProbes.push_back (m_nId); }
-
-    int m_nId;
-};
-
-int IgnoreCreatedInParent (CZorObject*, CZorObject*, int, CZorObject*, int)
-{
-    return 0;
-}
-
-void AttachProbe (rg_button3* pButton, int nId)
-{
-    CDestroyProbe* pProbe = ZorNewObject<CDestroyProbe> (pButton, nId);
-    pButton->m_slotCreatedInParent.SetEventReceiver (&IgnoreCreatedInParent, pProbe, 0);
-    pProbe->Release ();
-}
 
 // Every window made while the hook is set is counted and refused, so that a
 // receiver function that ran (a new button, a message box) shows and never blocks.
@@ -126,14 +106,14 @@ TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHand
     ASSERT_EQ (2, pWindow->m_aryDynamicObjects.GetCount ());
 
     g_aryDestroyedProbes.clear ();
-    AttachProbe (&pWindow->m_objButton1, 1);
+    MarkEndOf (&pWindow->m_objButton1, 1, &g_aryDestroyedProbes);
     for (INT64 i = 0; i < 2; i++)
     {
         CZorWrapperObject* pWrapper = static_cast<CZorWrapperObject*> (pWindow->m_aryDynamicObjects.GetAt (i));
-        AttachProbe (static_cast<rg_button3*> (pWrapper->GetZorObjectAs (rg_button3::sGetRuntimeClass ())),
-                     static_cast<int> (10 + i));
+        MarkEndOf (static_cast<rg_button3*> (pWrapper->GetZorObjectAs (rg_button3::sGetRuntimeClass ())),
+                   static_cast<int> (10 + i), &g_aryDestroyedProbes);
     }
-    AttachProbe (&pWindow->m_objButton2, 2);
+    MarkEndOf (&pWindow->m_objButton2, 2, &g_aryDestroyedProbes);
 
     CZorEventObjectPointer* pHandle = pWindow->m_pEventReceiver;
     pHandle->AddRef ();

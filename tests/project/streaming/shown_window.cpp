@@ -4,17 +4,6 @@
 
 namespace streamtest
 {
-namespace
-{
-void DrainQuitMessages ()
-{
-    MSG msg;
-    while (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
-    {
-    }
-}
-}
-
 CShownMainWindow::CShownMainWindow () : m_pWindow (ZorNewObject<rg_zorvane_app::rg_my_main_window> ())
 {
     m_pWindow->CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL);
@@ -25,7 +14,7 @@ CShownMainWindow::~CShownMainWindow ()
 {
     m_pWindow->DeleteSelf ();
     zortest::PumpMessages ();
-    DrainQuitMessages ();
+    zortest::DrainQuitMessages ();
 }
 
 void CShownMainWindow::ClickDesignedButton ()

@@ -77,10 +77,7 @@ protected:
     {
         ::UnhookWindowsHookEx (g_hHook);
         // Destroying MFC's main window posts the quit message.
-        MSG msg;
-        while (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE))
-        {
-        }
+        zortest::DrainQuitMessages ();
         zortest::PumpMessages ();
         EXPECT_EQ (nullptr, g_objZorMfcApp.m_pMainWnd);
         EXPECT_TRUE (m_objCapture.Reports ().empty ());

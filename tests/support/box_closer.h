@@ -1,6 +1,6 @@
 // Closes the message boxes of this process with OK from a thread of its own,
-// so that a handler that opens one on the test thread returns; notes what
-// each box looked like while it was up.
+// so that code on the test thread that opens one returns; notes what each box
+// looked like while it was up.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace clickhandlertest
+namespace zortest
 {
 struct SEEN_BOX
 {
@@ -31,12 +31,13 @@ public:
     CBoxCloser (const CBoxCloser&) = delete;
     CBoxCloser& operator= (const CBoxCloser&) = delete;
 
+    // The boxes closed so far, in the order they came.
     std::vector<SEEN_BOX> GetBoxes () const;
 
 private:
     static DWORD WINAPI ThreadProc (void* pParam);
     void Run ();
-    HWND FindBox () const;
+    // Notes the box, then asks it to go and waits until it has.
     void CloseBox (HWND hBox);
 
     std::atomic<bool> m_blStop;
