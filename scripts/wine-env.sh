@@ -287,17 +287,24 @@ zor_run() {
 
 # zor_wine_stop: stops what zor_wine_start (and zor_run) started. Safe to call
 # more than once.
+# Waits (about 5 s at most) for process $1 to end, kills it if it has not,
+# and reaps it.
+_zor_reap() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    _zor_alive "$1" || break
+    sleep 0.05
+  done
+  _zor_alive "$1" && kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
+}
+
 zor_wine_stop() {
-  local pid i
+  local pid
   pid="$ZOR_CHILD_PID"
   if [[ -n "$pid" ]] && _zor_alive "$pid"; then
     kill "$pid" 2>/dev/null || true
-    for ((i = 0; i < 100; i++)); do
-      _zor_alive "$pid" || break
-      sleep 0.05
-    done
-    _zor_alive "$pid" && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true
+    _zor_reap "$pid"
   fi
   ZOR_CHILD_PID=""
   if [[ -n "$ZOR_STARTED_WINESERVER" ]]; then
@@ -308,26 +315,14 @@ zor_wine_stop() {
   fi
   if [[ -n "$ZOR_DESKTOP_JOB_PID" ]]; then
     # Ends with the server; reap it (bounded).
-    for ((i = 0; i < 100; i++)); do
-      _zor_alive "$ZOR_DESKTOP_JOB_PID" || break
-      sleep 0.05
-    done
-    _zor_alive "$ZOR_DESKTOP_JOB_PID" && kill -KILL "$ZOR_DESKTOP_JOB_PID" 2>/dev/null
-    wait "$ZOR_DESKTOP_JOB_PID" 2>/dev/null || true
+    _zor_reap "$ZOR_DESKTOP_JOB_PID"
     ZOR_DESKTOP_JOB_PID=""
   fi
   pid="$ZOR_STARTED_XVFB_PID"
   if [[ -n "$pid" ]]; then
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
-      for ((i = 0; i < 100; i++)); do
-        _zor_alive "$pid" || break
-        sleep 0.05
-      done
-      if _zor_alive "$pid"; then
-        kill -KILL "$pid" 2>/dev/null || true
-      fi
-      wait "$pid" 2>/dev/null || true
+      _zor_reap "$pid"
     fi
     rm -f "$ZOR_XVFB_PID_FILE"
     ZOR_STARTED_XVFB_PID=""
