@@ -300,7 +300,9 @@ const wchar_t kRuntimeExceptionCaption[] = L"运行时异常";
 
 // Processor faults are structured exceptions, which C++ handlers do not see:
 // while the startup method runs, a filter for faults that nothing handled
-// reports them like any other unmanaged exception and ends the process.
+// reports them like any other unmanaged exception and ends the process. The
+// window layer hands it the faults that nothing handled inside a window
+// procedure as well, which the system would otherwise swallow there.
 DWORD g_dwGuardedThreadId = 0;
 LPTOP_LEVEL_EXCEPTION_FILTER g_pfnPrevFilter = NULL;
 

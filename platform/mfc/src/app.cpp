@@ -60,19 +60,25 @@ int CWinApp::Run ()
     LONG lIdleCount = 0;
     for (;;)
     {
+        // Each of these calls can run window procedures (sent messages are
+        // delivered inside the first two); what they caught leaves the loop.
         while (blIdle && !::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE))
         {
+            AfxThrowPendingException ();
             if (!OnIdle (lIdleCount++))
                 blIdle = FALSE;
         }
+        AfxThrowPendingException ();
 
         BOOL blGot = ::GetMessageW (&msg, NULL, 0, 0);
+        AfxThrowPendingException ();
         if (blGot == 0 || blGot == -1)
             break;
         if (!PreTranslateMessage (&msg))
         {
             ::TranslateMessage (&msg);
             ::DispatchMessageW (&msg);
+            AfxThrowPendingException ();
         }
         if (IsIdleMessage (msg))
         {

@@ -1,5 +1,7 @@
+#include <exception>
 #include <unordered_map>
 
+#include "fault_frame.h"
 #include "mfc/mfc_app.h"
 #include "mfc/mfc_wnd.h"
 
@@ -35,6 +37,41 @@ struct CURRENT_MSG
     LPARAM lParam;
 };
 thread_local CURRENT_MSG t_msgCur = {NULL, 0, 0, 0};
+
+// A C++ exception caught at the window procedure, waiting for the Windows call
+// that led into the procedure to return. The first one wins: one that comes
+// while it waits is a consequence of the same failure.
+thread_local std::exception_ptr t_excPending;
+
+// The answer that makes Windows fail the message, where it has one.
+LRESULT GetFailureResult (UINT message)
+{
+    if (message == WM_CREATE)
+        return -1;
+    // FALSE for WM_NCCREATE; 0 is also the neutral answer of most messages.
+    return 0;
+}
+}
+
+void AfxThrowPendingException ()
+{
+    if (!t_excPending)
+        return;
+    std::exception_ptr exc;
+    exc.swap (t_excPending);
+    std::rethrow_exception (exc);
+}
+
+namespace
+{
+// The result of a Windows call that can enter window procedures, once what
+// they caught has been thrown.
+template <class RESULT>
+RESULT AfterWindowsCall (RESULT result)
+{
+    AfxThrowPendingException ();
+    return result;
+}
 }
 
 LRESULT CALLBACK AfxCbtFilterHook (int nCode, WPARAM wParam, LPARAM lParam)
@@ -115,29 +152,51 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
         // Refused after attaching: the handle must not stay in the map,
         // whether or not WM_NCDESTROY came.
         Detach ();
-        return FALSE;
     }
-    return TRUE;
+    // A procedure that threw while Windows created the window made it fail.
+    AfxThrowPendingException ();
+    return hWnd != NULL ? TRUE : FALSE;
 }
 
 BOOL CWnd::DestroyWindow ()
 {
     if (m_hWnd == NULL)
         return FALSE;
-    return ::DestroyWindow (m_hWnd);
+    return AfterWindowsCall (::DestroyWindow (m_hWnd));
 }
 
 BOOL CWnd::SetWindowText (LPCWSTR lpszText)
 {
-    return ::SetWindowTextW (m_hWnd, lpszText);
+    return AfterWindowsCall (::SetWindowTextW (m_hWnd, lpszText));
 }
 
 BOOL CWnd::SendFont (HFONT hFont, BOOL blRedraw)
 {
     if (m_hWnd == NULL)
         return FALSE;
-    ::SendMessageW (m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM> (hFont), MAKELPARAM (blRedraw ? TRUE : FALSE, 0));
+    SendMessage (WM_SETFONT, reinterpret_cast<WPARAM> (hFont), MAKELPARAM (blRedraw ? TRUE : FALSE, 0));
     return TRUE;
+}
+
+LRESULT CWnd::SendMessage (UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AfterWindowsCall (::SendMessageW (m_hWnd, message, wParam, lParam));
+}
+
+BOOL CWnd::ShowWindow (int nCmdShow)
+{
+    return AfterWindowsCall (::ShowWindow (m_hWnd, nCmdShow));
+}
+
+BOOL CWnd::UpdateWindow ()
+{
+    return AfterWindowsCall (::UpdateWindow (m_hWnd));
+}
+
+int CWnd::MessageBox (LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType)
+{
+    // The box's own message loop runs this thread's window procedures.
+    return AfterWindowsCall (::MessageBoxW (m_hWnd, lpszText, lpszCaption, nType));
 }
 
 LRESULT CWnd::Default ()
@@ -186,18 +245,43 @@ void CWnd::PostNcDestroy ()
 {
 }
 
-LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace
 {
-    CWnd* pWnd = CWnd::FromHandlePermanent (hWnd);
-    if (pWnd == NULL)
-        return ::DefWindowProcW (hWnd, message, wParam, lParam);
+struct WND_PROC_CALL
+{
+    CWnd* pWnd;
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+}
+
+// Runs inside AfxWndProc's fault frame.
+LRESULT CWnd::DispatchInFrame (void* pvCall)
+{
+    const WND_PROC_CALL& call = *static_cast<const WND_PROC_CALL*> (pvCall);
+    CWnd* pWnd = call.pWnd;
 
     CURRENT_MSG msgPrev = t_msgCur;
-    t_msgCur = {hWnd, message, wParam, lParam};
-    LRESULT lResult = pWnd->WindowProc (message, wParam, lParam);
+    t_msgCur = {call.hWnd, call.message, call.wParam, call.lParam};
+    LRESULT lResult = 0;
+    try
+    {
+        lResult = pWnd->WindowProc (call.message, call.wParam, call.lParam);
+    }
+    catch (...)
+    {
+        // No C++ exception may unwind through the system's frames: it waits
+        // for the Windows call that led here, and the message fails.
+        if (!t_excPending)
+            t_excPending = std::current_exception ();
+        lResult = GetFailureResult (call.message);
+    }
     t_msgCur = msgPrev;
 
-    if (message == WM_NCDESTROY)
+    if (call.message == WM_NCDESTROY)
     {
         pWnd->Detach ();
         CWinApp* pApp = AfxGetApp ();
@@ -206,7 +290,25 @@ LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
             pApp->m_pMainWnd = NULL;
             ::PostQuitMessage (0);
         }
-        pWnd->PostNcDestroy ();
+        try
+        {
+            pWnd->PostNcDestroy ();
+        }
+        catch (...)
+        {
+            if (!t_excPending)
+                t_excPending = std::current_exception ();
+        }
     }
     return lResult;
+}
+
+LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* pWnd = CWnd::FromHandlePermanent (hWnd);
+    if (pWnd == NULL)
+        return ::DefWindowProcW (hWnd, message, wParam, lParam);
+
+    WND_PROC_CALL call = {pWnd, hWnd, message, wParam, lParam};
+    return AfxCallInFaultFrame (&CWnd::DispatchInFrame, &call);
 }

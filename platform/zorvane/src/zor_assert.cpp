@@ -1,5 +1,6 @@
-#include <assert.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <wchar.h>
 
 #include "zorvane/zor_assert.h"
@@ -17,6 +18,33 @@ void AppendAnsi (wchar_t* szBuffer, size_t nBufferChars, const char* sz)
     int n = ::MultiByteToWideChar (CP_ACP, 0, sz, -1, szBuffer + nUsed, static_cast<int> (nBufferChars - nUsed));
     if (n == 0)
         szBuffer[nUsed] = L'\0';
+}
+
+// The assertion box of Windows' C runtime: Abort ends the process as the
+// runtime's abort does, Retry breaks into a debugger, Ignore goes on. The
+// runtime's own _wassert cannot serve: under Wine its box offers no Ignore,
+// and it ends the process whatever is pressed.
+void ReportRuntimeAssertion (const wchar_t* szExpression, const wchar_t* szFile, unsigned nLine)
+{
+    wchar_t szProgram[MAX_PATH] = L"";
+    if (::GetModuleFileNameW (NULL, szProgram, MAX_PATH) == 0)
+        wcscpy (szProgram, L"<program name unknown>");
+    wchar_t szText[MAX_PATH + 512];
+    _snwprintf (szText, sizeof (szText) / sizeof (szText[0]),
+                L"Assertion failed!\n\nProgram: %s\nFile: %s\nLine: %u\n\nExpression: %s\n\n"
+                L"(Press Retry to debug the application)",
+                szProgram, szFile, nLine, szExpression);
+    szText[sizeof (szText) / sizeof (szText[0]) - 1] = L'\0';
+
+    int nChoice = ::MessageBoxW (NULL, szText, L"Microsoft Visual C++ Runtime Library",
+                                 MB_ABORTRETRYIGNORE | MB_ICONHAND | MB_SETFOREGROUND | MB_TASKMODAL);
+    if (nChoice == IDABORT)
+    {
+        raise (SIGABRT);
+        _exit (3);
+    }
+    if (nChoice == IDRETRY)
+        ::DebugBreak ();
 }
 }
 
@@ -69,6 +97,6 @@ int ZorAssertFailed (const char* szCondition, const char* szFile, INT64 npLine, 
     }
 
     ::MessageBoxW (NULL, szReport, L"运行时校验失败", MB_ICONERROR);
-    _wassert (L"FALSE", L"zor_assert", 65);
+    ReportRuntimeAssertion (L"FALSE", L"zor_assert", 65);
     return 0;
 }

@@ -53,7 +53,7 @@ HFONT CreateDefaultControlFont ()
     return ::CreateFontIndirectW (&lf);
 }
 
-void SetAppIcons (HWND hWnd)
+void SetAppIcons (CWnd* pWnd)
 {
     HINSTANCE hInstance = ::GetModuleHandleW (NULL);
     HANDLE hBig = ::LoadImageW (hInstance, MAKEINTRESOURCEW (kAppIconId), IMAGE_ICON, ::GetSystemMetrics (SM_CXICON),
@@ -61,9 +61,9 @@ void SetAppIcons (HWND hWnd)
     HANDLE hSmall = ::LoadImageW (hInstance, MAKEINTRESOURCEW (kAppIconId), IMAGE_ICON,
                                   ::GetSystemMetrics (SM_CXSMICON), ::GetSystemMetrics (SM_CYSMICON), LR_SHARED);
     if (hBig != NULL)
-        ::SendMessageW (hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM> (hBig));
+        pWnd->SendMessage (WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM> (hBig));
     if (hSmall != NULL)
-        ::SendMessageW (hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM> (hSmall));
+        pWnd->SendMessage (WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM> (hSmall));
 }
 
 // A control's listener link: the field of its MFC window object that names
@@ -362,7 +362,7 @@ int CZorWinControl::ShowMessageBox (const CWString& strText, UINT nType, const C
     if (!ZorAssert (pWnd != NULL, "pWnd != NULL", "zpkg_w_mfc_ui_base", 560))
         return 0;
     HWND hFocus = ::GetFocus ();
-    int nResult = ::MessageBoxW (pWnd->m_hWnd, strText.GetText (), strCaption.GetText (), nType);
+    int nResult = pWnd->MessageBox (strText.GetText (), strCaption.GetText (), nType);
     if (hFocus != NULL && ::IsWindow (hFocus))
         ::SetFocus (hFocus);
     return nResult;
@@ -575,14 +575,14 @@ int CZorWinForm::CreateTopLevel (int x, int y, int nWidth, int nHeight, CRefZorM
     if (!CreateFromParam (&param))
         return 0;
 
-    HWND hWnd = GetSafeHwnd ();
-    SetAppIcons (hWnd);
-    ::ShowWindow (hWnd, SW_SHOWNORMAL);
-    ::UpdateWindow (hWnd);
+    CZWnd* pWnd = GetWnd ();
+    SetAppIcons (pWnd);
+    pWnd->ShowWindow (SW_SHOWNORMAL);
+    pWnd->UpdateWindow ();
 
     CWinApp* pApp = AfxGetApp ();
     if (pApp != NULL)
-        pApp->m_pMainWnd = GetWnd ();
+        pApp->m_pMainWnd = pWnd;
     return 1;
 }
 

@@ -1,7 +1,10 @@
-// The start-up exception guard seen from outside: the real program, made to
-// fail inside its startup method in one way per case, reports the failure in
-// an error box and exits with -1 after OK; a breakpoint passes the guard, a
-// refused main window ends the program without a box.
+// The failure roads seen from outside, with the real boxes: the real program,
+// made to fail inside its startup method in one way per case (also inside the
+// window callbacks of the main window's creation), reports the failure in an
+// error box and exits with -1 after OK; a breakpoint passes the guard, a
+// refused main window ends the program without a box; an exception from a
+// click handler ends the running program; a failed runtime check shows its
+// box and the C runtime's assertion box, whose Ignore lets the program go on.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -146,17 +149,27 @@ struct BOX_CASE
     const char* szName;
     const wchar_t* szMode; // the guard program's argument
     const wchar_t* szText;
+    // A fault inside a window callback is reported where it happens, before
+    // anything unwinds: the main window being created exists, not yet shown.
+    bool blReportedInsideCreation;
 };
 
 const BOX_CASE kBoxCases[] = {
-    {"ZorExceptionCodeAndDescription", L"zor-code5", L"俘获到异常,代码值为: 5, 描述为: 错误"},
-    {"ZorExceptionNegativeCode", L"zor-negative", L"俘获到异常,代码值为: -7, 描述为: 负数代码"},
-    {"ZorExceptionEmptyDescription", L"zor-empty", L"俘获到异常,代码值为: 12, 描述为: "},
-    {"ZorExceptionPercentSigns", L"zor-percent", L"俘获到异常,代码值为: 3, 描述为: 100% %d %s"},
-    {"ThrownInt", L"int", kUnmanagedText},
-    {"StdException", L"std", kUnmanagedText},
-    {"AccessViolation", L"access-violation", kUnmanagedText},
-    {"DivisionByZero", L"divide-by-zero", kUnmanagedText},
+    {"ZorExceptionCodeAndDescription", L"zor-code5", L"俘获到异常,代码值为: 5, 描述为: 错误", false},
+    {"ZorExceptionNegativeCode", L"zor-negative", L"俘获到异常,代码值为: -7, 描述为: 负数代码", false},
+    {"ZorExceptionEmptyDescription", L"zor-empty", L"俘获到异常,代码值为: 12, 描述为: ", false},
+    {"ZorExceptionPercentSigns", L"zor-percent", L"俘获到异常,代码值为: 3, 描述为: 100% %d %s", false},
+    {"ThrownInt", L"int", kUnmanagedText, false},
+    {"StdException", L"std", kUnmanagedText, false},
+    {"AccessViolation", L"access-violation", kUnmanagedText, false},
+    {"DivisionByZero", L"divide-by-zero", kUnmanagedText, false},
+    // Inside WM_CREATE of the main window: OnCreated creating the designed button.
+    {"ZorExceptionInOnCreated", L"created-zor11", L"俘获到异常,代码值为: 11, 描述为: 窗口创建", false},
+    {"ThrownIntInOnCreated", L"created-int", kUnmanagedText, false},
+    {"AccessViolationInOnCreated", L"created-access-violation", kUnmanagedText, true},
+    // Inside WM_CREATE of a window that OnCreated creates in turn.
+    {"ThrownIntInNestedCreation", L"nested-int", kUnmanagedText, false},
+    {"AccessViolationInNestedCreation", L"nested-access-violation", kUnmanagedText, true},
 };
 
 void PrintTo (const BOX_CASE& tc, std::ostream* pOut)
@@ -189,8 +202,11 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
     EXPECT_EQ (::GetDlgItem (hBox, IDCANCEL), (HWND) NULL);
     EXPECT_EQ (CountVisibleButtons (hBox), 1);
     EXPECT_EQ (::GetWindow (hBox, GW_OWNER), (HWND) NULL);
-    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL)
-        << "the main window exists while the box shows";
+    HWND hMain = e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption);
+    if (tc.blReportedInsideCreation)
+        EXPECT_TRUE (hMain == NULL || !::IsWindowVisible (hMain)) << "the main window shows beside the box";
+    else
+        EXPECT_EQ (hMain, (HWND) NULL) << "the main window exists while the box shows";
 
     HWND hOk = ::GetDlgItem (hBox, IDOK);
     ASSERT_NE (hOk, (HWND) NULL);
@@ -221,10 +237,14 @@ TEST (GuardE2E, RefusedMainWindowEndsWithoutBox)
     EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
 }
 
-TEST (GuardE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
+class GuardQuietE2E : public testing::TestWithParam<const wchar_t*>
+{
+};
+
+TEST_P (GuardQuietE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
 {
     e2e::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"normal"));
+    ASSERT_TRUE (app.Start (kGuardApp, GetParam ()));
     HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no main window";
     EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL)
@@ -233,4 +253,173 @@ TEST (GuardE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
     DWORD dwExitCode = kExitCodeMinusOne;
     ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";
     EXPECT_EQ (dwExitCode, 0u);
+}
+
+// Normal start-up, and one where the platform's pointer probe handles a fault
+// inside the main window's WM_CREATE.
+INSTANTIATE_TEST_SUITE_P (Modes, GuardQuietE2E, testing::Values (L"normal", L"created-probe"),
+                          [] (const testing::TestParamInfo<const wchar_t*>& info) {
+                              return std::wstring (info.param) == L"normal" ? std::string ("Normal")
+                                                                            : std::string ("PointerProbeInOnCreated");
+                          });
+
+namespace
+{
+const wchar_t kCheckCaption[] = L"运行时校验失败";
+const wchar_t kRuntimeCaption[] = L"Microsoft Visual C++ Runtime Library";
+const DWORD kExitCodeAbort = 3;
+const DWORD kExitCodeBreakpoint = 0x80000003;
+
+// The runtime check's own box: its caption, the report and one OK; closed
+// with OK. Then the C runtime's assertion box, which is given back.
+HWND CloseCheckBoxAndWaitForAssertionBox (const e2e::CAppProcess& app, const wchar_t* szReport)
+{
+    HWND hCheck = e2e::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kCheckCaption, kStartTimeoutMs);
+    EXPECT_NE (hCheck, (HWND) NULL) << "no check box";
+    if (hCheck == NULL)
+        return NULL;
+    EXPECT_EQ (Utf8 (e2e::GetMessageBoxText (hCheck)), Utf8 (szReport));
+    EXPECT_EQ (CountVisibleButtons (hCheck), 1);
+    EXPECT_NE (FindIconStatic (hCheck), (HWND) NULL) << "no icon";
+    HWND hOk = ::GetDlgItem (hCheck, IDOK);
+    EXPECT_NE (hOk, (HWND) NULL);
+    if (hOk == NULL)
+        return NULL;
+    e2e::ClickWindowCenter (hOk);
+    EXPECT_TRUE (e2e::WaitWindowGone (hCheck, kExitTimeoutMs));
+
+    HWND hAssert = e2e::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kRuntimeCaption, kStartTimeoutMs);
+    EXPECT_NE (hAssert, (HWND) NULL) << "no assertion box after the check box";
+    if (hAssert == NULL)
+        return NULL;
+    std::wstring strText = e2e::GetMessageBoxText (hAssert);
+    for (const wchar_t* szPart : {L"Program: ", L"e2e_", L"_app.exe\n", L"\nFile: zor_assert\n", L"\nLine: 65\n",
+                                  L"\nExpression: FALSE\n"})
+        EXPECT_NE (strText.find (szPart), std::wstring::npos) << "missing \"" << Utf8 (szPart) << "\" in " << Utf8 (strText);
+    EXPECT_EQ (CountVisibleButtons (hAssert), 3);
+    EXPECT_NE (::GetDlgItem (hAssert, IDABORT), (HWND) NULL);
+    EXPECT_NE (::GetDlgItem (hAssert, IDRETRY), (HWND) NULL);
+    EXPECT_NE (::GetDlgItem (hAssert, IDIGNORE), (HWND) NULL);
+    return hAssert;
+}
+
+const char kSecondInitReport[] =
+    "运行时校验失败(\"zor_classes\", 330): pZorAppRuntimeClass != NULL && hInstance != NULL && npArgC >= 0 && "
+    "m_hInstance == NULL && m_pZorAppObject == NULL && m_blpComInitSucceeded == FALSE";
+
+std::wstring Wide (const char* szUtf8)
+{
+    int nLen = ::MultiByteToWideChar (CP_UTF8, 0, szUtf8, -1, NULL, 0);
+    std::wstring str (nLen > 0 ? nLen - 1 : 0, L'\0');
+    ::MultiByteToWideChar (CP_UTF8, 0, szUtf8, -1, &str[0], nLen);
+    return str;
+}
+
+struct ASSERTION_CHOICE_CASE
+{
+    const char* szName;
+    int nButton;
+    DWORD dwExitCode;
+};
+
+const ASSERTION_CHOICE_CASE kEndingChoices[] = {
+    {"AbortEndsWithTheRuntimesAbortCode", IDABORT, kExitCodeAbort},
+    // No debugger here: the break is an unhandled breakpoint.
+    {"RetryBreaksIntoTheDebugger", IDRETRY, kExitCodeBreakpoint},
+};
+
+void PrintTo (const ASSERTION_CHOICE_CASE& tc, std::ostream* pOut)
+{
+    *pOut << tc.szName;
+}
+
+class FailedCheckE2E : public testing::TestWithParam<ASSERTION_CHOICE_CASE>
+{
+};
+}
+
+TEST (FailedCheckE2E, IgnoreLetsTheProgramGoOnAndWork)
+{
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"check"));
+    HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
+    ASSERT_NE (hAssert, (HWND) NULL);
+    e2e::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
+
+    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    ASSERT_NE (hMain, (HWND) NULL) << "no main window after Ignore; running: " << app.IsRunning ();
+    HWND hButton = ::GetDlgItem (hMain, 101);
+    ASSERT_NE (hButton, (HWND) NULL);
+    DWORD_PTR dwResult = 0;
+    ASSERT_TRUE (::SendMessageTimeoutW (hButton, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult));
+    EXPECT_EQ (e2e::GetChildWindows (hMain).size (), 2u) << "the click added no button";
+    ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
+    DWORD dwExitCode = kExitCodeMinusOne;
+    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";
+    EXPECT_EQ (dwExitCode, 0u);
+}
+
+TEST_P (FailedCheckE2E, EndingChoiceOfTheAssertionBox)
+{
+    const ASSERTION_CHOICE_CASE& tc = GetParam ();
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"check"));
+    HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
+    ASSERT_NE (hAssert, (HWND) NULL);
+    e2e::ClickWindowCenter (::GetDlgItem (hAssert, tc.nButton));
+    DWORD dwExitCode = 0;
+    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after the choice";
+    EXPECT_EQ (dwExitCode, tc.dwExitCode);
+    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL);
+}
+
+INSTANTIATE_TEST_SUITE_P (Choices, FailedCheckE2E, testing::ValuesIn (kEndingChoices),
+                          [] (const testing::TestParamInfo<ASSERTION_CHOICE_CASE>& info) {
+                              return std::string (info.param.szName);
+                          });
+
+TEST (FailedCheckE2E, StartupObjectOfAnotherKindIsRefusedAfterIgnoreWithExitCodeMinusOne)
+{
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (ZOR_BIN_DIR_W L"\\e2e_refused_startup_app.exe"));
+    HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, L"运行时校验失败(\"zor_classes\", 349): FALSE");
+    ASSERT_NE (hAssert, (HWND) NULL);
+    e2e::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
+    DWORD dwExitCode = 0;
+    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after Ignore";
+    EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
+    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL);
+}
+
+TEST (GuardE2E, ExceptionFromClickHandlerEndsTheRunningProgram)
+{
+    e2e::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"click-throw"));
+    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    ASSERT_NE (hMain, (HWND) NULL) << "no main window";
+    HWND hButton = ::GetDlgItem (hMain, 101);
+    ASSERT_NE (hButton, (HWND) NULL);
+    ASSERT_TRUE (::PostMessageW (hButton, BM_CLICK, 0, 0));
+
+    // What the user sees on the way out: the C runtime's box, if any, is
+    // noted and closed with its first button.
+    std::wstring strSeen;
+    e2e::WaitUntil (
+        [&] {
+            HWND hBox = e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
+            if (hBox != NULL && ::IsWindowVisible (hBox))
+            {
+                strSeen = e2e::GetWindowTextString (hBox) + L": " + e2e::GetMessageBoxText (hBox);
+                ::PostMessageW (hBox, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+            return !app.IsRunning ();
+        },
+        kExitTimeoutMs);
+    DWORD dwExitCode = 0;
+    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after the click";
+    EXPECT_NE (dwExitCode, 0u);
+    EXPECT_NE (dwExitCode, 0xDEADu);
+    std::printf ("click handler exception: exit code 0x%08lX, box: %s\n", dwExitCode,
+                 strSeen.empty () ? "none" : Utf8 (strSeen).c_str ());
 }

@@ -1,14 +1,17 @@
 // Added to the real program for the guard tests: the first command-line
-// argument names what goes wrong at the start of making the main window,
-// inside the startup method and before any window exists. Without a known
-// name the program starts normally.
+// argument names what goes wrong inside the startup method: at the start of
+// making the main window, before any window exists; or inside the window
+// callbacks of its creation (the designed button's creation within OnCreated,
+// a window created there in turn); or, once the message loop runs, in a click
+// handler; or a runtime check that fails. One mode only probes memory there,
+// which must go unnoticed. Without a known name the program starts normally.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "zorvane/zor_classes.h"
+#include "zcls_rg_startup_class.h"
 #include "zorvane/zor_testing.h"
 
 namespace
@@ -63,6 +66,100 @@ void Breakpoint ()
     ::DebugBreak ();
 }
 
+rg_zorvane_app::rg_my_main_window& GetMainWindow ()
+{
+    return static_cast<rg_zorvane_app::rg_startup_class*> (g_objZorApp.GetZorAppObject ())->m_objMainWindow;
+}
+
+// What goes wrong inside the window callbacks; set by the mode.
+void (*g_pfnInCallback) () = NULL;
+
+// Fired when the designed button's window exists: inside OnCreated, within
+// the main window's WM_CREATE.
+int OnDesignedButtonCreated (CZorObject*, CZorObject*, int, CZorObject*, int)
+{
+    g_pfnInCallback ();
+    return 0;
+}
+
+void FailWhenDesignedButtonIsCreated (void (*pfnFailure) ())
+{
+    g_pfnInCallback = pfnFailure;
+    rg_zorvane_app::rg_my_main_window& window = GetMainWindow ();
+    window.m_objButton1.m_slotCreatedInParent.SetEventReceiver (&OnDesignedButtonCreated, window.m_pEventReceiver, 0);
+}
+
+void ThrowZorWindowCreation ()
+{
+    throw CZorException (11, L"窗口创建");
+}
+
+// The platform's pointer probe meets a fault and handles it itself; nothing
+// else may take that fault. A wrong answer fails loudly.
+void ProbeUnreadableMemory ()
+{
+    void* pNoAccess = ::VirtualAlloc (NULL, 4096, MEM_RESERVE, PAGE_NOACCESS);
+    int nValid = IsValidDataPointer (pNoAccess, 16, FALSE);
+    ::VirtualFree (pNoAccess, 0, MEM_RELEASE);
+    if (nValid != 0)
+        throw CZorException (1, L"unreadable memory probed as valid");
+}
+
+// A layouter whose own WM_CREATE fails in the way of the mode.
+class CFailingLayouter : public rg_zorvane_MFCJieMian_base::rg_ZuJianBuJuQi
+{
+public:
+    explicit CFailingLayouter (void (*pfnFailure) ()) : m_pfnFailure (pfnFailure) {}
+    void OnCreated () override { m_pfnFailure (); }
+
+private:
+    void (*m_pfnFailure) ();
+};
+
+void (*g_pfnNestedFailure) () = NULL;
+
+// Creates, inside OnCreated, a window whose WM_CREATE fails: a nested callback.
+void CreateFailingChild ()
+{
+    CFailingLayouter objChild (g_pfnNestedFailure);
+    objChild.ConnectListener ();
+    objChild.Create (&GetMainWindow (), 0, 0, 20, 20, 7, -1);
+}
+
+void FailInNestedCreation (void (*pfnFailure) ())
+{
+    g_pfnNestedFailure = pfnFailure;
+    FailWhenDesignedButtonIsCreated (&CreateFailingChild);
+}
+
+int ThrowFromClick (CZorObject*, CZorObject*, int)
+{
+    throw 42;
+}
+
+// After OnCreated has bound the designed button, its clicks go to a receiver
+// that throws.
+int RouteDesignedButtonToThrow (CZorObject*, CZorObject*, int)
+{
+    rg_zorvane_app::rg_my_main_window& window = GetMainWindow ();
+    window.m_objButton1.SetClickReceiver (&ThrowFromClick, window.m_pEventReceiver, 0);
+    return 0;
+}
+
+void ThrowFromClickHandler ()
+{
+    rg_zorvane_app::rg_my_main_window& window = GetMainWindow ();
+    window.m_slotCreated.SetEventReceiver (&RouteDesignedButtonToThrow, window.m_pEventReceiver, 0);
+}
+
+// A real check of the platform that fails and lets its caller go on: the
+// application instance refuses a second Init.
+void FailRuntimeCheck ()
+{
+    g_objZorApp.Init (g_objZorApp.m_hInstance, g_objZorApp.m_npArgC, g_objZorApp.m_ppszArgV,
+                      GetStartupRuntimeClass ());
+}
+
 // Only the main window is refused, so that a box could still be shown.
 LRESULT CALLBACK RefuseWindowCreation (int nCode, WPARAM wParam, LPARAM lParam)
 {
@@ -98,6 +195,14 @@ const FAILURE_MODE kFailureModes[] = {
     {L"divide-by-zero", &DivideByZero},
     {L"breakpoint", &Breakpoint},
     {L"refuse", &RefuseMainWindow},
+    {L"created-zor11", [] { FailWhenDesignedButtonIsCreated (&ThrowZorWindowCreation); }},
+    {L"created-int", [] { FailWhenDesignedButtonIsCreated (&ThrowInt); }},
+    {L"created-access-violation", [] { FailWhenDesignedButtonIsCreated (&WriteThroughNull); }},
+    {L"nested-int", [] { FailInNestedCreation (&ThrowInt); }},
+    {L"nested-access-violation", [] { FailInNestedCreation (&WriteThroughNull); }},
+    {L"created-probe", [] { FailWhenDesignedButtonIsCreated (&ProbeUnreadableMemory); }},
+    {L"click-throw", &ThrowFromClickHandler},
+    {L"check", &FailRuntimeCheck},
 };
 
 // Runs among the static constructors, before the framework starts up.

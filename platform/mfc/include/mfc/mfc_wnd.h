@@ -1,6 +1,13 @@
 // Window objects: a CWnd owns the link between an HWND and the C++ object
 // that handles its messages, including windows of system classes ("BUTTON")
 // that it subclasses as they are created.
+//
+// AfxWndProc is the boundary between C++ and the system: a C++ exception that
+// leaves a window object's handling is caught there, the message fails (WM_CREATE
+// answers -1), and the exception is thrown again on the same thread once the
+// Windows call that led into the procedure has returned: CreateEx, the other
+// members below that call Windows, and the message loop. Nested calls carry it
+// out level by level.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +33,11 @@ public:
     BOOL DestroyWindow ();
     BOOL SetWindowText (LPCWSTR lpszText);
     BOOL SendFont (HFONT hFont, BOOL blRedraw);
+    LRESULT SendMessage (UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL ShowWindow (int nCmdShow);
+    BOOL UpdateWindow ();
+    // A box owned by this window.
+    int MessageBox (LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType);
 
     // The message being handled, passed on to the window's original procedure.
     LRESULT Default ();
@@ -46,6 +58,7 @@ private:
     friend LRESULT CALLBACK AfxCbtFilterHook (int, WPARAM, LPARAM);
     void Attach (HWND hWnd);
     void Detach ();
+    static LRESULT DispatchInFrame (void* pvCall);
 
     WNDPROC m_pfnSuper;
 
@@ -54,3 +67,7 @@ private:
 };
 
 LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Throws the exception that a window procedure of this thread caught, if one
+// waits; for code that makes its own Windows calls which can enter them.
+void AfxThrowPendingException ();

@@ -6,7 +6,9 @@
 
 // Reports a failed check and answers 0. With a debugger attached the text goes
 // to the debugger and the program stops at a breakpoint; otherwise a box shows
-// it, followed by the C runtime's own assertion box.
+// it, followed by the C runtime's assertion box for "FALSE" (zor_assert, 65):
+// Abort ends the process with exit code 3, Retry breaks into a debugger, and
+// Ignore lets the caller go on.
 int ZorAssertFailed (const char* szCondition, const char* szFile, INT64 npLine, const wchar_t* szExtraText = L"");
 
 // Answers the condition; reports when it is 0.
