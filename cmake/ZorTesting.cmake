@@ -2,8 +2,9 @@
 #
 #   zor_add_gtest(NAME name SOURCES src... [LIBS lib...] [TIMEOUT seconds]
 #                 [DEPENDS target...] [ARGS arg...])
-#     Builds the console test executable <name>.exe (linked with gtest_main and
-#     LIBS) into build/bin and registers it as the ctest test <name>. ctest runs
+#     Builds the console test executable <name>.exe (linked with gtest_main,
+#     LIBS and zor_crash_report: a crash ends it at once with a report and a
+#     non-zero exit code) into build/bin and registers it as the ctest test <name>. ctest runs
 #     it through CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-exec.sh).
 #     TIMEOUT defaults to 300 s. DEPENDS names targets that must be built
 #     before it (for example zorvane_app, or a helper exe the test starts).
@@ -77,7 +78,7 @@ function(zor_add_gtest)
 
   add_executable(${ZOR_NAME} ${ZOR_SOURCES})
   target_include_directories(${ZOR_NAME} PRIVATE ${ZOR_GENERATED_INCLUDE_DIR})
-  target_link_libraries(${ZOR_NAME} PRIVATE ${ZOR_LIBS} GTest::gtest_main)
+  target_link_libraries(${ZOR_NAME} PRIVATE ${ZOR_LIBS} zor_crash_report GTest::gtest_main)
   if(ZOR_DEPENDS)
     add_dependencies(${ZOR_NAME} ${ZOR_DEPENDS})
   endif()

@@ -9,6 +9,8 @@
 namespace zortest
 {
 // Appends nMark to *paryEnded when the control is destroyed, so that the
-// marks of several controls come in the order of their ends.
-void MarkEndOf (rg_zorvane_MFCJieMian_base::CZorWinControl* pControl, int nMark, std::vector<int>* paryEnded);
+// marks of several controls come in the order of their ends; then calls
+// pfnAtEnd (pvContext) when one is given, to act at that moment.
+void MarkEndOf (rg_zorvane_MFCJieMian_base::CZorWinControl* pControl, int nMark, std::vector<int>* paryEnded,
+                void (*pfnAtEnd) (void*) = NULL, void* pvContext = NULL);
 }

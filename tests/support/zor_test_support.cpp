@@ -6,44 +6,53 @@ namespace zortest
 {
 namespace
 {
-// Reports may come from any thread.
-std::vector<std::wstring> g_reports;
+// Reports may come from any thread; the lock guards the lists and the chain.
 SRWLOCK g_lockReports = SRWLOCK_INIT;
+CAssertCapture* g_pInnermost = NULL;
+}
 
-void CaptureReport (const wchar_t* szReport)
+void CAssertCapture::CaptureReport (const wchar_t* szReport)
 {
     ::AcquireSRWLockExclusive (&g_lockReports);
-    g_reports.push_back (szReport);
+    if (g_pInnermost != NULL)
+        g_pInnermost->m_aryReports.push_back (szReport);
     ::ReleaseSRWLockExclusive (&g_lockReports);
 }
-}
 
-CAssertCapture::CAssertCapture () : m_pfnPrev (ZorTestSetAssertReportHook (&CaptureReport))
+CAssertCapture::CAssertCapture () : m_pfnPrev (NULL), m_pOuter (NULL)
 {
-    g_reports.clear ();
+    ::AcquireSRWLockExclusive (&g_lockReports);
+    m_pOuter = g_pInnermost;
+    g_pInnermost = this;
+    ::ReleaseSRWLockExclusive (&g_lockReports);
+    m_pfnPrev = ZorTestSetAssertReportHook (&CAssertCapture::CaptureReport);
 }
 
 CAssertCapture::~CAssertCapture ()
 {
     ZorTestSetAssertReportHook (m_pfnPrev);
-    g_reports.clear ();
+    ::AcquireSRWLockExclusive (&g_lockReports);
+    g_pInnermost = m_pOuter;
+    ::ReleaseSRWLockExclusive (&g_lockReports);
 }
 
 const std::vector<std::wstring>& CAssertCapture::Reports () const
 {
-    return g_reports;
+    return m_aryReports;
 }
 
 void CAssertCapture::Clear ()
 {
-    g_reports.clear ();
+    ::AcquireSRWLockExclusive (&g_lockReports);
+    m_aryReports.clear ();
+    ::ReleaseSRWLockExclusive (&g_lockReports);
 }
 
 bool CAssertCapture::HasReportContaining (const std::wstring& strText) const
 {
     ::AcquireSRWLockShared (&g_lockReports);
     bool blFound = false;
-    for (const std::wstring& str : g_reports)
+    for (const std::wstring& str : m_aryReports)
     {
         if (str.find (strText) != std::wstring::npos)
         {

@@ -9,7 +9,9 @@
 
 namespace zortest
 {
-// Collects every failed runtime check's report while it lives.
+// Collects every failed runtime check's report while it lives, in a list of
+// its own: while captures are nested, the innermost one takes the reports and
+// the outer ones keep what they took before.
 class CAssertCapture
 {
 public:
@@ -24,7 +26,11 @@ public:
     bool HasReportContaining (const std::wstring& strText) const;
 
 private:
+    static void CaptureReport (const wchar_t* szReport);
+
     PFN_ZOR_ASSERT_REPORT_HOOK m_pfnPrev;
+    CAssertCapture* m_pOuter;
+    std::vector<std::wstring> m_aryReports;
 };
 
 // Processes the calling thread's pending messages.

@@ -150,8 +150,10 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
     if (hWnd == NULL)
     {
         // Refused after attaching: the handle must not stay in the map,
-        // whether or not WM_NCDESTROY came.
+        // whether or not WM_NCDESTROY came. The caller sees Windows' reason.
+        DWORD dwError = ::GetLastError ();
         Detach ();
+        ::SetLastError (dwError);
     }
     // A procedure that threw while Windows created the window made it fail.
     AfxThrowPendingException ();

@@ -2,6 +2,7 @@
 
 #include "mfc/mfc_ole.h"
 #include "zorvane/zor_app.h"
+#include "zorvane/zor_string.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -130,6 +131,14 @@ namespace rg_zorvane_base
 ZOR_IMPLEMENT_RUNTIME_CLASS (rg_ChengXuLei, CZorUserApp, "rg_zorvane_base::rg_ChengXuLei", "zor_classes", 37)
 ZOR_IMPLEMENT_RUNTIME_CLASS (rg_ChuangKouChengXuLei, rg_ChengXuLei, "rg_zorvane_base::rg_ChuangKouChengXuLei",
                              "zor_classes", 45)
+
+const RUNTIME_CLASS_INFO* const* rg_ChengXuLei::GetBaseDataTypeClasses () const
+{
+    // CWString is the one value class with a record of its own; its bases
+    // CZorBaseDataType and CZorString share CZorObject's.
+    static const RUNTIME_CLASS_INFO* const s_aryClasses[] = {CWString::sGetRuntimeClass (), NULL};
+    return s_aryClasses;
+}
 
 int rg_ChuangKouChengXuLei::OnPreTranslateMessage (MSG*)
 {

@@ -207,10 +207,11 @@ int CZorWinControl::CreateWindowFromParam (CONTROL_CREATE_PARAM* pCreateParam, c
     AdjustCreateParam (pCreateParam);
 
     HWND hWndParent = pCreateParam->m_pParentWnd != NULL ? pCreateParam->m_pParentWnd->m_hWnd : NULL;
-    HMENU hMenuOrID = NULL;
-    if (hWndParent != NULL && (pCreateParam->m_dwStyle & WS_CHILD) != 0)
-        hMenuOrID = reinterpret_cast<HMENU> (static_cast<INT_PTR> (pCreateParam->m_nCtrlID));
-    else if (pCreateParam->m_pZorMenu != NULL)
+    // The control ID always goes to Windows as the child ID (0 for a top-level
+    // window); only a window without a parent takes a menu instead. A control
+    // ID without a parent window makes Windows refuse the window.
+    HMENU hMenuOrID = reinterpret_cast<HMENU> (static_cast<INT_PTR> (pCreateParam->m_nCtrlID));
+    if (hWndParent == NULL && pCreateParam->m_pZorMenu != NULL)
         hMenuOrID = pCreateParam->m_pZorMenu->m_hMenu;
 
     if (!pWnd->CreateEx (pCreateParam->m_dwExStyle, szClassName, pCreateParam->m_szText, pCreateParam->m_dwStyle,
@@ -280,6 +281,11 @@ void CZorWinControl::AfterCreate (CONTROL_CREATE_PARAM* pCreateParam)
             });
         }
     }
+}
+
+int CZorWinControl::OnWindowMessage (UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return 0;
 }
 
 void CZorWinControl::ConnectListener ()

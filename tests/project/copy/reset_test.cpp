@@ -1,5 +1,6 @@
 // Reset gives a main window the fresh bodies of a default one and keeps what
-// is its own: its event receiver and the click receivers of its buttons.
+// is its own: its event receiver and the click receivers of its buttons. On a
+// window that exists, Reset, Assign and CopyFrom give the window up.
 #include "live_window.h"
 
 #include "zor_test_support.h"
@@ -63,5 +64,76 @@ TEST (Reset, AWindowlessMainWindowGetsFreshBodiesAndNoWindow)
     EXPECT_EQ (npBlocksBefore, g_objZorApp.GetMemManager ()->GetLiveBlockCount ());
     EXPECT_TRUE (capture.Reports ().empty ());
 }
+
+// Assign, Reset and CopyFrom on a main window whose window exists: each gives
+// the window up with its bodies.
+class ReplacingALiveWindow : public LiveMainWindow, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp () override
+    {
+        m_npBlocksBefore = g_objZorApp.GetMemManager ()->GetLiveBlockCount ();
+        LiveMainWindow::SetUp ();
+    }
+
+    INT64 m_npBlocksBefore = 0;
+};
+
+TEST_P (ReplacingALiveWindow, DestroysTheWindowEndsTheLoopAndEmptiesTheArray)
+{
+    zortest::CAssertCapture capture;
+    ClickDesignedButton ();
+    ClickDesignedButton ();
+    ASSERT_EQ (2, m_pWindow->m_aryDynamicObjects.GetCount ());
+    const std::vector<HWND> aryWindows = {m_hWnd, m_pWindow->m_objButton1.GetSafeHwnd (),
+                                          DynamicButtonAt (*m_pWindow, 0), DynamicButtonAt (*m_pWindow, 1)};
+    for (HWND hWnd : aryWindows)
+        ASSERT_TRUE (::IsWindow (hWnd));
+    ASSERT_EQ (static_cast<CWnd*> (m_pWindow->GetWnd ()), g_objZorMfcApp.m_pMainWnd);
+    CZorEventObjectPointer* pEventReceiver = m_pWindow->m_pEventReceiver;
+    ASSERT_EQ (5, pEventReceiver->GetRefCount ());
+    zortest::DrainQuitMessages ();
+
+    {
+        rg_my_main_window objDefault;
+        switch (GetParam ())
+        {
+        case 0:
+            m_pWindow->Assign (objDefault);
+            break;
+        case 1:
+            m_pWindow->Reset ();
+            break;
+        default:
+            EXPECT_EQ (1, m_pWindow->CopyFrom (objDefault));
+            break;
+        }
+    }
+
+    for (HWND hWnd : aryWindows)
+        EXPECT_FALSE (::IsWindow (hWnd));
+    EXPECT_EQ (nullptr, m_pWindow->GetSafeHwnd ());
+    EXPECT_EQ (nullptr, g_objZorMfcApp.m_pMainWnd);
+    MSG msg;
+    EXPECT_TRUE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message posted";
+    EXPECT_EQ (0, m_pWindow->m_aryDynamicObjects.GetCount ());
+    // The added buttons' registrations went with them.
+    EXPECT_EQ (pEventReceiver, m_pWindow->m_pEventReceiver);
+    EXPECT_EQ (m_pWindow, pEventReceiver->m_pZorObject);
+    EXPECT_EQ (3, pEventReceiver->GetRefCount ());
+
+    m_pWindow->DeleteSelf ();
+    m_pWindow = NULL;
+    EXPECT_EQ (m_npBlocksBefore, g_objZorApp.GetMemManager ()->GetLiveBlockCount ());
+    EXPECT_TRUE (capture.Reports ().empty ());
+}
+
+std::string ReplacementName (const ::testing::TestParamInfo<int>& info)
+{
+    const char* aryNames[] = {"Assign", "Reset", "CopyFrom"};
+    return aryNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P (ThroughEachOperation, ReplacingALiveWindow, ::testing::Values (0, 1, 2), ReplacementName);
 }
 }

@@ -50,6 +50,9 @@ TEST_F (MainWindowTest, CreatedWindowHasTheDesignedSizeCaptionAndButton)
 
     EXPECT_EQ (3, pWindow->m_pEventReceiver->m_npRefCount);
     EXPECT_EQ (pWindow->m_pEventReceiver, pWindow->m_objButton1.m_slotClick.PeekReceiver ());
+    // Known by identity, so only the stored tag shows a wrong one.
+    EXPECT_EQ (&rg_my_main_window::OnButtonClickedThunk, pWindow->m_objButton1.m_slotClick.GetReceiverFunction ());
+    EXPECT_EQ (0, pWindow->m_objButton1.m_slotClick.GetTag ());
     std::vector<HWND> aryChildren = GetChildren (hWnd);
     ASSERT_EQ (1u, aryChildren.size ());
     EXPECT_EQ (pWindow->m_objButton1.GetSafeHwnd (), aryChildren[0]);
@@ -95,6 +98,13 @@ LRESULT CALLBACK RefuseNewWindows (int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx (g_hCbtHook, nCode, wParam, lParam);
 }
 
+int g_nClickAnswerAtEnd = -1;
+
+void ClickDesignedButtonOf (void* pvWindow)
+{
+    g_nClickAnswerAtEnd = static_cast<rg_my_main_window*> (pvWindow)->m_objButton1.FireClickEvent ();
+}
+
 TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHandle)
 {
     rg_my_main_window* pWindow = NewWindowObject ();
@@ -113,7 +123,10 @@ TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHand
         MarkEndOf (static_cast<rg_button3*> (pWrapper->GetZorObjectAs (rg_button3::sGetRuntimeClass ())),
                    static_cast<int> (10 + i), &g_aryDestroyedProbes);
     }
-    MarkEndOf (&pWindow->m_objButton2, 2, &g_aryDestroyedProbes);
+    // When the first member goes, the window's handle must be detached: a
+    // click on the designed button, which still lives, then reaches nothing.
+    g_nClickAnswerAtEnd = -1;
+    MarkEndOf (&pWindow->m_objButton2, 2, &g_aryDestroyedProbes, &ClickDesignedButtonOf, pWindow);
 
     CZorEventObjectPointer* pHandle = pWindow->m_pEventReceiver;
     pHandle->AddRef ();
@@ -123,11 +136,18 @@ TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHand
     g_nWindowsAttempted = 0;
     g_hCbtHook = ::SetWindowsHookExW (WH_CBT, &RefuseNewWindows, NULL, ::GetCurrentThreadId ());
     ASSERT_NE (nullptr, g_hCbtHook);
-    pWindow->DeleteSelf ();
-    m_pWindow = NULL;
-    ::UnhookWindowsHookEx (g_hCbtHook);
-    g_hCbtHook = NULL;
+    {
+        zortest::CAssertCapture objDuringDestruction;
+        pWindow->DeleteSelf ();
+        m_pWindow = NULL;
+        ::UnhookWindowsHookEx (g_hCbtHook);
+        g_hCbtHook = NULL;
+        // The send refused on the thread that detached the handle.
+        EXPECT_EQ ((std::vector<std::wstring> {L"运行时校验失败(\"zor_classes\", 291): FALSE"}),
+                   objDuringDestruction.Reports ());
+    }
 
+    EXPECT_EQ (0, g_nClickAnswerAtEnd);
     EXPECT_EQ (0, g_nWindowsAttempted);
     // The second button, then the added ones as they were made, then the first.
     EXPECT_EQ ((std::vector<int> {2, 10, 11, 1}), g_aryDestroyedProbes);

@@ -6,6 +6,7 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
 
 #include "mfc/mfc_ole.h"
 #include "zcls_rg_startup_class.h"
@@ -90,10 +91,110 @@ TEST (StartupOrder, InitInstanceStartsTheProgramAndExitInstanceEndsIt)
     EXPECT_TRUE (capture.Reports ().empty ());
 }
 
-TEST (StartupOrder, StartupRecordIsTheSameOnEveryCall)
+TEST (StartupOrder, StartupRecordIsSetUpOnceAndTheSameOnEveryCall)
 {
+    zortest::CAssertCapture capture;
     const RUNTIME_CLASS_INFO* pinf = GetStartupRuntimeClass ();
-    EXPECT_EQ (pinf, GetStartupRuntimeClass ());
-    EXPECT_EQ (rg_startup_class::sGetRuntimeClass (), pinf);
+    ASSERT_EQ (rg_startup_class::sGetRuntimeClass (), pinf);
+    // Marks in the record: a getter that filled its record again on a later
+    // call, or gave a new record, would not show them.
+    RUNTIME_CLASS_INFO* pRecord = const_cast<RUNTIME_CLASS_INFO*> (pinf);
+    const RUNTIME_CLASS_INFO infKept = *pRecord;
+    pRecord->m_pfnCreateObject = &GiveRegisteredObject;
+    pRecord->m_dwClassFullNameHash ^= 2;
+    const RUNTIME_CLASS_INFO* const aryAgain[] = {GetStartupRuntimeClass (), rg_startup_class::sGetRuntimeClass ()};
+    const RUNTIME_CLASS_INFO infSeen = *aryAgain[0];
+    *pRecord = infKept;
+
+    for (const RUNTIME_CLASS_INFO* pAgain : aryAgain)
+        EXPECT_EQ (pinf, pAgain);
+    EXPECT_EQ (&GiveRegisteredObject, infSeen.m_pfnCreateObject);
+    EXPECT_EQ (infKept.m_dwClassFullNameHash ^ 2, infSeen.m_dwClassFullNameHash);
+    EXPECT_EQ (&rg_startup_class::sCreateObject, pinf->m_pfnCreateObject);
+    EXPECT_TRUE (capture.Reports ().empty ());
+}
+
+// What the MFC application asks of its window program, in order.
+std::vector<std::string> g_aryCalls;
+const UINT kConsumed = WM_APP + 1;
+const UINT kFirst = WM_APP + 2;
+const UINT kSecond = WM_APP + 3;
+HWND g_hTarget = NULL;
+int g_nIdleCalls = 0;
+
+const char* NameOf (UINT nMessage)
+{
+    return nMessage == kConsumed ? "consumed" : nMessage == kFirst ? "first" : nMessage == kSecond ? "second" : NULL;
+}
+
+LRESULT CALLBACK NoteDispatched (HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (NameOf (nMessage) != NULL)
+        g_aryCalls.push_back (std::string ("window ") + NameOf (nMessage));
+    return ::DefWindowProcW (hWnd, nMessage, wParam, lParam);
+}
+
+// Consumes one message, asks for the second in its first idle time and ends
+// the loop when it comes.
+class CNotingProgram : public rg_zorvane_base::rg_ChuangKouChengXuLei
+{
+public:
+    ~CNotingProgram () override { g_aryCalls.push_back ("deleted"); }
+
+    int OnPreTranslateMessage (MSG* pMsg) override
+    {
+        const char* szName = NameOf (pMsg->message);
+        if (szName == NULL)
+            return 1;
+        g_aryCalls.push_back (std::string ("pre ") + szName);
+        if (pMsg->message == kSecond)
+            ::PostQuitMessage (7);
+        return pMsg->message == kConsumed ? 0 : 1;
+    }
+    int OnIdle (LONG lCount) override
+    {
+        if (g_nIdleCalls++ == 0)
+        {
+            g_aryCalls.push_back ("idle " + std::to_string (lCount));
+            ::PostMessageW (g_hTarget, kSecond, 0, 0);
+        }
+        return 0;
+    }
+    void OnExit () override { g_aryCalls.push_back ("exit"); }
+};
+
+TEST (StartupOrder, TheMessageLoopAsksTheWindowProgramAndExitInstanceEndsIt)
+{
+    zortest::CAssertCapture capture;
+    ASSERT_EQ (nullptr, g_objZorApp.m_pZorAppObject);
+    const INT64 npLiveBlocks = g_objZorApp.GetMemManager ()->GetLiveBlockCount ();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &NoteDispatched;
+    wc.hInstance = ::GetModuleHandleW (NULL);
+    wc.lpszClassName = L"ZorNotingTarget";
+    ASSERT_NE (0, ::RegisterClassW (&wc));
+    g_hTarget = ::CreateWindowExW (0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    ASSERT_NE (nullptr, g_hTarget);
+    zortest::PumpMessages ();
+    zortest::DrainQuitMessages ();
+
+    g_aryCalls.clear ();
+    g_nIdleCalls = 0;
+    CNotingProgram* pProgram = ZorNewObject<CNotingProgram> ();
+    ASSERT_EQ (pProgram, g_objZorApp.m_pZorAppObject);
+    g_objZorMfcApp.m_pWinProgram = pProgram;
+    ::PostMessageW (g_hTarget, kConsumed, 0, 0);
+    ::PostMessageW (g_hTarget, kFirst, 0, 0);
+
+    EXPECT_EQ (7, g_objZorMfcApp.Run ());
+
+    EXPECT_EQ ((std::vector<std::string> {"pre consumed", "pre first", "window first", "idle 0", "pre second",
+                                          "window second", "exit", "deleted"}),
+               g_aryCalls);
+    EXPECT_EQ (nullptr, g_objZorMfcApp.m_pWinProgram);
+    EXPECT_EQ (nullptr, g_objZorApp.m_pZorAppObject);
+    EXPECT_EQ (npLiveBlocks, g_objZorApp.GetMemManager ()->GetLiveBlockCount ());
+    ::DestroyWindow (g_hTarget);
+    EXPECT_TRUE (capture.Reports ().empty ());
 }
 }

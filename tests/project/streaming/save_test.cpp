@@ -104,5 +104,87 @@ TEST (Save, AStreamWithoutABodyOrFailedAlreadyGetsNothing)
     pStartup->DeleteSelf ();
     EXPECT_TRUE (capture.Reports ().empty ());
 }
+
+// Takes at most a given number of bytes in all: the write that reaches the
+// limit is short, which fails the stream. Counts the writes asked of it after
+// that one.
+class CLimitedOutputStream : public CZBaseOutputStream
+{
+public:
+    explicit CLimitedOutputStream (size_t nLimit) : m_nLimit (nLimit), m_blShortWritten (false), m_nWritesAfter (0) {}
+
+    size_t Write (const void* pData, size_t nSize) override
+    {
+        if (m_blShortWritten)
+            m_nWritesAfter++;
+        size_t n = nSize < m_nLimit - m_aryBytes.size () ? nSize : m_nLimit - m_aryBytes.size ();
+        const BYTE* p = static_cast<const BYTE*> (pData);
+        m_aryBytes.insert (m_aryBytes.end (), p, p + n);
+        if (n < nSize)
+            m_blShortWritten = true;
+        return n;
+    }
+
+    size_t m_nLimit;
+    bool m_blShortWritten;
+    int m_nWritesAfter;
+    BYTES m_aryBytes;
+};
+
+TEST (Save, AWriteThatFailsPartWayFailsTheStreamAndNothingFollows)
+{
+    zortest::CAssertCapture capture;
+    const std::vector<std::wstring> aryTexts = {L"窗口", L"按钮一", L"按钮二"};
+    const BYTES aryAll = TextsToBytes (aryTexts);
+    const size_t nFirstText = TextsToBytes ({aryTexts[0]}).size ();
+    rg_startup_class* pStartup = static_cast<rg_startup_class*> (rg_startup_class::sCreateObject ());
+    ASSERT_NE (nullptr, pStartup);
+    rg_my_main_window& objWindow = pStartup->m_objMainWindow;
+    CZorBaseInputStream streamIn = MakeInputStream (aryAll);
+    objWindow.ReadFromStream (streamIn);
+    ASSERT_FALSE (IsStreamFailed (streamIn));
+
+    struct CASE
+    {
+        const char* szWhere;
+        size_t nLimit;
+    };
+    const CASE aryCases[] = {
+        {"nothing taken", 0},
+        {"inside the first length", 2},
+        {"after the first length", 4},
+        {"inside the first text", 7},
+        {"inside the second length", nFirstText + 1},
+        {"inside the last text", aryAll.size () - 1},
+    };
+    struct OBJECT_CASE
+    {
+        const char* szWhat;
+        CZorObject* pObject;
+    };
+    const OBJECT_CASE aryObjects[] = {{"main window", &objWindow}, {"startup object", pStartup}};
+    for (const OBJECT_CASE& o : aryObjects)
+    {
+        for (const CASE& c : aryCases)
+        {
+            SCOPED_TRACE (testing::Message () << o.szWhat << ", " << c.szWhere);
+            CLimitedOutputStream* pBody = new CLimitedOutputStream (c.nLimit);
+            CZorBaseOutputStream stream (pBody);
+            o.pObject->WriteToStream (stream);
+            EXPECT_TRUE (IsStreamFailed (stream));
+            EXPECT_TRUE (pBody->m_blShortWritten);
+            EXPECT_EQ (0, pBody->m_nWritesAfter);
+            EXPECT_EQ (BYTES (aryAll.begin (), aryAll.begin () + c.nLimit), pBody->m_aryBytes);
+        }
+        // With room for all, the same stream body takes everything.
+        CLimitedOutputStream* pBody = new CLimitedOutputStream (aryAll.size ());
+        CZorBaseOutputStream stream (pBody);
+        o.pObject->WriteToStream (stream);
+        EXPECT_FALSE (IsStreamFailed (stream));
+        EXPECT_EQ (aryAll, pBody->m_aryBytes);
+    }
+    pStartup->DeleteSelf ();
+    EXPECT_TRUE (capture.Reports ().empty ());
+}
 }
 }

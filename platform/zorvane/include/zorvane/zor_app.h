@@ -63,6 +63,9 @@ class rg_ChengXuLei : public CZorUserApp
     ZOR_DECLARE_RUNTIME_CLASS (rg_ChengXuLei)
 public:
     rg_ChengXuLei () {}
+
+    // The records of the framework's value classes, ended by NULL.
+    virtual const RUNTIME_CLASS_INFO* const* GetBaseDataTypeClasses () const;
 };
 
 // A program with windows: the message loop consults it.

@@ -90,6 +90,9 @@ public:
     virtual void FillCreateParam (CONTROL_CREATE_PARAM* pCreateParam);
     virtual void AdjustCreateParam (CONTROL_CREATE_PARAM* pCreateParam);
     virtual void AfterCreate (CONTROL_CREATE_PARAM* pCreateParam);
+    // A message for the control's window; non-zero when handled, with the
+    // answer in *plResult. The base handles none.
+    virtual int OnWindowMessage (UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT* plResult);
     virtual void ConnectListener ();
     virtual void DisconnectListener ();
     virtual int IsListenerConnected () const;

@@ -151,3 +151,41 @@ TEST (RuntimeClassRecord, BadNameOrCreatorIsReportedAndTheStoresRemain)
     }
 }
 }
+
+namespace
+{
+TEST (BaseDataTypeClasses, TheTableHoldsTheValueClassRecordsEndedByNull)
+{
+    zortest::CAssertCapture capture;
+    const RUNTIME_CLASS_INFO* const* ppTable = NULL;
+    {
+        rg_zorvane_base::rg_ChengXuLei objProgram;
+        ppTable = objProgram.GetBaseDataTypeClasses ();
+    }
+    ASSERT_NE (nullptr, ppTable);
+    std::vector<const RUNTIME_CLASS_INFO*> aryRecords;
+    for (size_t i = 0; i < 16 && ppTable[i] != NULL; i++)
+        aryRecords.push_back (ppTable[i]);
+    ASSERT_LT (aryRecords.size (), 16u) << "no NULL ends the table";
+    EXPECT_EQ ((std::vector<const RUNTIME_CLASS_INFO*> {CWString::sGetRuntimeClass ()}), aryRecords);
+    // Each record makes a value object of its own class.
+    for (const RUNTIME_CLASS_INFO* pinf : aryRecords)
+    {
+        SCOPED_TRACE (pinf->m_szClassFullName);
+        CZorObject* pValue = pinf->CreateObject ();
+        ASSERT_NE (nullptr, pValue);
+        EXPECT_NE (nullptr, dynamic_cast<CZorBaseDataType*> (pValue));
+        EXPECT_EQ (pinf, pValue->GetRuntimeClass ());
+        pValue->DeleteSelf ();
+    }
+
+    // The startup class inherits the operation: the same table.
+    CZorObject* pObject = rg_startup_class::sCreateObject ();
+    ASSERT_NE (nullptr, pObject);
+    const rg_zorvane_base::rg_ChengXuLei* pProgram = static_cast<rg_startup_class*> (pObject);
+    EXPECT_EQ (ppTable, pProgram->GetBaseDataTypeClasses ());
+    pObject->DeleteSelf ();
+    EXPECT_EQ (nullptr, g_objZorApp.m_pZorAppObject);
+    EXPECT_TRUE (capture.Reports ().empty ());
+}
+}
