@@ -1,6 +1,6 @@
 #include "live_window.h"
 
-#include "e2e_support.h"
+#include "window_query.h"
 #include "zor_test_support.h"
 
 namespace copytest
@@ -57,7 +57,7 @@ HWND DynamicButtonAt (const rg_my_main_window& objWindow, INT64 npIndex)
 
 size_t CountChildWindows (HWND hWnd)
 {
-    return e2e::GetChildWindows (hWnd).size ();
+    return winquery::GetChildWindows (hWnd).size ();
 }
 
 size_t CountThreadWindows ()
