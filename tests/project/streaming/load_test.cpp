@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shown_window.h"
+#include "live_main_window.h"
 #include "stream_bytes.h"
 #include "window_query.h"
 #include "zcls_rg_startup_class.h"
@@ -57,7 +57,8 @@ TEST (Load, ThreeTextsGoRoundThroughASaveIntoAnotherWindow)
 TEST (Load, AShownWindowKeepsItsWindowsCaptionsAndButtons)
 {
     zortest::CAssertCapture capture;
-    CShownMainWindow objShown;
+    zortest::CLiveMainWindow objShown;
+    objShown.Open ();
     HWND hWnd = objShown.GetHwnd ();
     ASSERT_NE (nullptr, hWnd);
     objShown.ClickDesignedButton ();
