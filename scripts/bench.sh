@@ -10,15 +10,8 @@ bash scripts/build.sh
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-bench="$ZOR_BUILD_DIR/bin/zorvane_bench.exe"
-if [[ ! -f "$bench" ]]; then
-  echo "bench.sh: $bench was not built" >&2
-  exit 1
-fi
-
-trap zor_wine_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+bench="$(zor_built_exe zorvane_bench.exe)"
+zor_stop_on_exit
 
 zor_wine_start
 

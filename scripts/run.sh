@@ -9,15 +9,8 @@ bash scripts/build.sh
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-app="$ZOR_BUILD_DIR/bin/zorvane_app.exe"
-if [[ ! -f "$app" ]]; then
-  echo "run.sh: $app was not built" >&2
-  exit 1
-fi
-
-trap zor_wine_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+app="$(zor_built_exe zorvane_app.exe)"
+zor_stop_on_exit
 
 # Uses $DISPLAY when set; else says so and starts a headless Xvfb display.
 zor_wine_start --display

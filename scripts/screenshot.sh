@@ -15,11 +15,7 @@ done
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-driver="$ZOR_BUILD_DIR/bin/zorvane_screenshot_driver.exe"
-if [[ ! -f "$driver" ]]; then
-  echo "screenshot.sh: $driver was not built" >&2
-  exit 1
-fi
+driver="$(zor_built_exe zorvane_screenshot_driver.exe)"
 
 work_dir="$(mktemp -d)"
 cleanup() {

@@ -9,9 +9,7 @@ bash scripts/build.sh
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-trap zor_wine_stop EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+zor_stop_on_exit
 
 zor_wine_start
 

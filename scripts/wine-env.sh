@@ -2,7 +2,8 @@
 # Wine environment for building and testing. Source it from bash:
 #
 #   source scripts/wine-env.sh
-#   trap zor_wine_stop EXIT
+#   exe="$(zor_built_exe some.exe)"   # fails with a message when not built
+#   zor_stop_on_exit          # or: trap zor_wine_stop EXIT (and INT, TERM)
 #   zor_wine_start            # own headless Xvfb display
 #   zor_wine_start --display  # the user's DISPLAY when there is one, else Xvfb
 #   zor_run wine build/bin/some.exe   # or plain `wine ...`
@@ -285,8 +286,6 @@ zor_run() {
   return "$rc"
 }
 
-# zor_wine_stop: stops what zor_wine_start (and zor_run) started. Safe to call
-# more than once.
 # Waits (about 5 s at most) for process $1 to end, kills it if it has not,
 # and reaps it.
 _zor_reap() {
@@ -299,6 +298,8 @@ _zor_reap() {
   wait "$1" 2>/dev/null || true
 }
 
+# zor_wine_stop: stops what zor_wine_start (and zor_run) started. Safe to call
+# more than once.
 zor_wine_stop() {
   local pid
   pid="$ZOR_CHILD_PID"
@@ -333,4 +334,24 @@ zor_wine_stop() {
     exec 8>&-
     ZOR_LOCK_HELD=""
   fi
+}
+
+# zor_stop_on_exit: zor_wine_stop when the calling script ends; INT and TERM
+# end it with the usual status, so that the stop runs then too.
+zor_stop_on_exit() {
+  trap zor_wine_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# zor_built_exe name: prints the path of build output bin/<name>; says so and
+# fails when it was not built.
+zor_built_exe() {
+  local path="$ZOR_BUILD_DIR/bin/$1"
+  if [[ ! -f "$path" ]]; then
+    echo "$(basename "$0"): $path was not built" >&2
+    return 1
+  fi
+  printf '%s
+' "$path"
 }

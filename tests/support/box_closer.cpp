@@ -1,6 +1,6 @@
 #include "box_closer.h"
 
-#include "e2e_support.h"
+#include "window_query.h"
 
 namespace zortest
 {
@@ -52,7 +52,7 @@ void CBoxCloser::Run ()
     while (!m_blStop)
     {
         // One look, no wait: a shown box of this process.
-        HWND hBox = e2e::WaitForTopLevelWindow (::GetCurrentProcessId (), L"#32770", NULL, 0);
+        HWND hBox = winquery::WaitForTopLevelWindow (::GetCurrentProcessId (), L"#32770", NULL, 0);
         if (hBox != NULL)
             CloseBox (hBox);
         else
@@ -64,8 +64,8 @@ void CBoxCloser::CloseBox (HWND hBox)
 {
     // The box's own thread answers these while its modal loop runs.
     SEEN_BOX box;
-    box.strText = e2e::GetMessageBoxText (hBox);
-    box.strCaption = e2e::GetWindowTextString (hBox);
+    box.strText = winquery::GetMessageBoxText (hBox);
+    box.strCaption = winquery::GetWindowTextString (hBox);
     box.hOwner = ::GetWindow (hBox, GW_OWNER);
     box.blOwnerEnabled = box.hOwner != NULL ? ::IsWindowEnabled (box.hOwner) : TRUE;
     box.blHasOk = ::GetDlgItem (hBox, IDOK) != NULL;
@@ -77,7 +77,7 @@ void CBoxCloser::CloseBox (HWND hBox)
 
     PostOk (hBox);
     DWORD dwLastOk = ::GetTickCount ();
-    bool blGone = e2e::WaitUntil (
+    bool blGone = winquery::WaitUntil (
         [&] {
             if (!::IsWindow (hBox))
                 return true;
@@ -94,6 +94,6 @@ void CBoxCloser::CloseBox (HWND hBox)
     // A box without OK: whatever it has, so that the test thread goes on.
     ::PostMessageW (hBox, WM_COMMAND, MAKEWPARAM (IDCANCEL, BN_CLICKED), 0);
     ::PostMessageW (hBox, WM_CLOSE, 0, 0);
-    e2e::WaitWindowGone (hBox, kCloseTimeoutMs);
+    winquery::WaitWindowGone (hBox, kCloseTimeoutMs);
 }
 }

@@ -13,7 +13,8 @@
 
 #include <zor_test_paths.h>
 
-#include "e2e_support.h"
+#include "app_driver.h"
+#include "window_query.h"
 
 namespace
 {
@@ -45,10 +46,10 @@ std::string RectText (const RECT& rc)
 
 void ExpectButtonLooks (HWND hButton, const BUTTON_LOOK& look)
 {
-    EXPECT_EQ (e2e::GetClassNameString (hButton), L"Button");
+    EXPECT_EQ (winquery::GetClassNameString (hButton), L"Button");
     EXPECT_EQ (::GetDlgCtrlID (hButton), look.nId);
-    EXPECT_EQ (e2e::GetWindowTextString (hButton), look.szText);
-    RECT rc = e2e::GetRectInParent (hButton);
+    EXPECT_EQ (winquery::GetWindowTextString (hButton), look.szText);
+    RECT rc = winquery::GetRectInParent (hButton);
     EXPECT_TRUE (::EqualRect (&rc, &look.rcInParent)) << RectText (rc) << " instead of " << RectText (look.rcInParent);
     EXPECT_EQ (static_cast<DWORD> (::GetWindowLongW (hButton, GWL_STYLE)), kButtonStyle)
         << std::hex << "style 0x" << ::GetWindowLongW (hButton, GWL_STYLE);
@@ -158,18 +159,18 @@ enum CLICK_INPUT
 void ClickWith (CLICK_INPUT input, HWND hButton)
 {
     if (input == CLICK_MOUSE)
-        e2e::ClickWindowCenter (hButton);
+        appdriver::ClickWindowCenter (hButton);
     else
-        e2e::PressSpaceOn (hButton);
+        appdriver::PressSpaceOn (hButton);
 }
 
 // A visible icon static that shows an icon.
 bool HasIcon (HWND hBox)
 {
-    for (HWND hChild : e2e::GetChildWindows (hBox))
+    for (HWND hChild : winquery::GetChildWindows (hBox))
     {
         DWORD dwStyle = static_cast<DWORD> (::GetWindowLongW (hChild, GWL_STYLE));
-        if (_wcsicmp (e2e::GetClassNameString (hChild).c_str (), L"Static") == 0 &&
+        if (_wcsicmp (winquery::GetClassNameString (hChild).c_str (), L"Static") == 0 &&
             (dwStyle & SS_TYPEMASK) == SS_ICON && ::IsWindowVisible (hChild) &&
             ::SendMessageW (hChild, STM_GETICON, 0, 0) != 0)
             return true;
@@ -183,7 +184,7 @@ protected:
     void SetUp () override
     {
         ASSERT_TRUE (m_app.Start (ZOR_APP_EXE_W));
-        m_hMain = e2e::WaitForTopLevelWindow (m_app.GetProcessId (), NULL, kMainCaption, kWindowTimeoutMs);
+        m_hMain = winquery::WaitForTopLevelWindow (m_app.GetProcessId (), NULL, kMainCaption, kWindowTimeoutMs);
         ASSERT_NE (m_hMain, (HWND) NULL) << "no visible window \"我的主窗口\"";
         m_app.WaitInputIdle (kWindowTimeoutMs);
         ASSERT_TRUE (Sync ()) << "the message loop does not answer";
@@ -198,22 +199,13 @@ protected:
         return ::SendMessageTimeoutW (m_hMain, WM_NULL, 0, 0, SMTO_NORMAL, kClickTimeoutMs, &dwResult) != 0;
     }
 
-    std::vector<HWND> Children () const { return e2e::GetChildWindows (m_hMain); }
+    std::vector<HWND> Children () const { return winquery::GetChildWindows (m_hMain); }
 
-    std::vector<HWND> AddedButtons () const
-    {
-        std::vector<HWND> list;
-        for (HWND h : Children ())
-        {
-            if (::GetDlgCtrlID (h) == kAddedId)
-                list.push_back (h);
-        }
-        return list;
-    }
+    std::vector<HWND> AddedButtons () const { return winquery::GetChildWindowsWithId (m_hMain, kAddedId); }
 
     bool WaitChildCount (size_t nCount, DWORD dwTimeoutMs) const
     {
-        return e2e::WaitUntil ([&] { return Children ().size () == nCount; }, dwTimeoutMs);
+        return winquery::WaitUntil ([&] { return Children ().size () == nCount; }, dwTimeoutMs);
     }
 
     void CloseAndExpectExitCodeZero (DWORD dwTimeoutMs)
@@ -224,7 +216,7 @@ protected:
         EXPECT_EQ (dwExitCode, 0u);
     }
 
-    e2e::CAppProcess m_app;
+    appdriver::CAppProcess m_app;
     HWND m_hMain = NULL;
     HWND m_hDesigned = NULL;
 };
@@ -314,7 +306,7 @@ TEST_F (ButtonsE2ETest, AddedButtonShowsBoxModalToMainWindowAndFocusReturns)
 {
     for (int i = 1; i <= 2; ++i)
     {
-        e2e::ClickWindowCenter (m_hDesigned);
+        appdriver::ClickWindowCenter (m_hDesigned);
         ASSERT_TRUE (WaitChildCount (1 + i, kClickTimeoutMs)) << "click " << i << " on the designed button";
     }
 
@@ -324,12 +316,12 @@ TEST_F (ButtonsE2ETest, AddedButtonShowsBoxModalToMainWindowAndFocusReturns)
     HWND hClicked = ::WindowFromPoint (ptAdded);
     ASSERT_EQ (::GetParent (hClicked), m_hMain);
     ASSERT_EQ (::GetDlgCtrlID (hClicked), kAddedId);
-    e2e::ClickScreenPoint (ptAdded.x, ptAdded.y);
+    appdriver::ClickScreenPoint (ptAdded.x, ptAdded.y);
 
-    HWND hBox = e2e::WaitForMessageBox (m_app.GetProcessId (), kWindowTimeoutMs);
+    HWND hBox = winquery::WaitForMessageBox (m_app.GetProcessId (), kWindowTimeoutMs);
     ASSERT_NE (hBox, (HWND) NULL) << "no message box";
-    EXPECT_EQ (e2e::GetMessageBoxText (hBox), L"你好，新按钮！");
-    EXPECT_EQ (e2e::GetWindowTextString (hBox), L"信息:");
+    EXPECT_EQ (winquery::GetMessageBoxText (hBox), L"你好，新按钮！");
+    EXPECT_EQ (winquery::GetWindowTextString (hBox), L"信息:");
     EXPECT_NE (::GetDlgItem (hBox, IDOK), (HWND) NULL);
     EXPECT_EQ (::GetDlgItem (hBox, IDCANCEL), (HWND) NULL);
     EXPECT_FALSE (HasIcon (hBox));
@@ -345,7 +337,7 @@ TEST_F (ButtonsE2ETest, AddedButtonShowsBoxModalToMainWindowAndFocusReturns)
     ::GetWindowRect (m_hDesigned, &rcDesigned);
     RECT rcOverlap = {};
     ASSERT_FALSE (::IntersectRect (&rcOverlap, &rcBox, &rcDesigned)) << "the box still covers the designed button";
-    e2e::ClickWindowCenter (m_hDesigned);
+    appdriver::ClickWindowCenter (m_hDesigned);
     ::Sleep (500);
     ASSERT_TRUE (Sync ());
     EXPECT_EQ (Children ().size (), 3u) << "the designed button took a click while the box was up";
@@ -353,12 +345,12 @@ TEST_F (ButtonsE2ETest, AddedButtonShowsBoxModalToMainWindowAndFocusReturns)
 
     HWND hOk = ::GetDlgItem (hBox, IDOK);
     ASSERT_NE (hOk, (HWND) NULL);
-    e2e::ClickWindowCenter (hOk);
-    ASSERT_TRUE (e2e::WaitWindowGone (hBox, kWindowTimeoutMs)) << "OK did not close the box";
-    EXPECT_TRUE (e2e::WaitUntil ([&] { return ::IsWindowEnabled (m_hMain) != FALSE; }, kClickTimeoutMs));
+    appdriver::ClickWindowCenter (hOk);
+    ASSERT_TRUE (winquery::WaitWindowGone (hBox, kWindowTimeoutMs)) << "OK did not close the box";
+    EXPECT_TRUE (winquery::WaitUntil ([&] { return ::IsWindowEnabled (m_hMain) != FALSE; }, kClickTimeoutMs));
     DWORD dwUiThread = ::GetWindowThreadProcessId (m_hMain, NULL);
     HWND hFocus = NULL;
-    EXPECT_TRUE (e2e::WaitUntil (
+    EXPECT_TRUE (winquery::WaitUntil (
         [&] {
             GUITHREADINFO gti = {};
             gti.cbSize = sizeof (gti);
@@ -369,7 +361,7 @@ TEST_F (ButtonsE2ETest, AddedButtonShowsBoxModalToMainWindowAndFocusReturns)
         << "focus on " << hFocus << " instead of the clicked button " << hClicked;
     ASSERT_TRUE (Sync ());
     EXPECT_EQ (Children ().size (), 3u);
-    EXPECT_EQ (e2e::WaitForTopLevelWindow (m_app.GetProcessId (), L"#32770", NULL, 0), (HWND) NULL);
+    EXPECT_EQ (winquery::WaitForTopLevelWindow (m_app.GetProcessId (), L"#32770", NULL, 0), (HWND) NULL);
 }
 
 // BM_CLICK sent from here is handled by the program's UI thread inside its

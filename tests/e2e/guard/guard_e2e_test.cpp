@@ -15,7 +15,8 @@
 
 #include <zor_test_paths.h>
 
-#include "e2e_support.h"
+#include "app_driver.h"
+#include "window_query.h"
 
 namespace
 {
@@ -37,18 +38,18 @@ struct UNTIL_EXIT
     bool blMainWindowSeen;
 };
 
-UNTIL_EXIT WatchUntilExit (e2e::CAppProcess& app, DWORD dwTimeoutMs)
+UNTIL_EXIT WatchUntilExit (appdriver::CAppProcess& app, DWORD dwTimeoutMs)
 {
     UNTIL_EXIT result = {false, 0, L"", false, false};
-    e2e::WaitUntil (
+    winquery::WaitUntil (
         [&] {
-            if (e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption) != NULL)
+            if (winquery::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption) != NULL)
                 result.blMainWindowSeen = true;
-            HWND hBox = e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
+            HWND hBox = winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
             if (hBox != NULL)
             {
                 result.blBoxSeen = true;
-                result.strBoxCaption = e2e::GetWindowTextString (hBox);
+                result.strBoxCaption = winquery::GetWindowTextString (hBox);
                 return true;
             }
             return !app.IsRunning ();
@@ -70,7 +71,7 @@ std::string Utf8 (const std::wstring& str)
 // own with neither a box nor the main window on the way; gives its exit code.
 void RunToExitWithoutWindows (const wchar_t* szMode, DWORD* pdwExitCode)
 {
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (kGuardApp, szMode));
     UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
     EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
@@ -82,10 +83,10 @@ void RunToExitWithoutWindows (const wchar_t* szMode, DWORD* pdwExitCode)
 // The box's visible icon static, or NULL.
 HWND FindIconStatic (HWND hBox)
 {
-    for (HWND hChild : e2e::GetChildWindows (hBox))
+    for (HWND hChild : winquery::GetChildWindows (hBox))
     {
         LONG lStyle = ::GetWindowLongW (hChild, GWL_STYLE);
-        if (::IsWindowVisible (hChild) && e2e::GetClassNameString (hChild) == L"Static" &&
+        if (::IsWindowVisible (hChild) && winquery::GetClassNameString (hChild) == L"Static" &&
             (lStyle & SS_TYPEMASK) == SS_ICON)
             return hChild;
     }
@@ -136,9 +137,9 @@ double GetRedShareOnScreen (HWND hWnd)
 int CountVisibleButtons (HWND hBox)
 {
     int nCount = 0;
-    for (HWND hChild : e2e::GetChildWindows (hBox))
+    for (HWND hChild : winquery::GetChildWindows (hBox))
     {
-        if (::IsWindowVisible (hChild) && e2e::GetClassNameString (hChild) == L"Button")
+        if (::IsWindowVisible (hChild) && winquery::GetClassNameString (hChild) == L"Button")
             ++nCount;
     }
     return nCount;
@@ -185,13 +186,13 @@ class GuardBoxE2E : public testing::TestWithParam<BOX_CASE>
 TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
 {
     const BOX_CASE& tc = GetParam ();
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (kGuardApp, tc.szMode));
-    HWND hBox = e2e::WaitForMessageBox (app.GetProcessId (), kStartTimeoutMs);
+    HWND hBox = winquery::WaitForMessageBox (app.GetProcessId (), kStartTimeoutMs);
     ASSERT_NE (hBox, (HWND) NULL) << "no box; program still running: " << app.IsRunning ();
 
-    EXPECT_EQ (Utf8 (e2e::GetWindowTextString (hBox)), Utf8 (kBoxCaption));
-    EXPECT_EQ (Utf8 (e2e::GetMessageBoxText (hBox)), Utf8 (tc.szText));
+    EXPECT_EQ (Utf8 (winquery::GetWindowTextString (hBox)), Utf8 (kBoxCaption));
+    EXPECT_EQ (Utf8 (winquery::GetMessageBoxText (hBox)), Utf8 (tc.szText));
     HWND hIcon = FindIconStatic (hBox);
     ASSERT_NE (hIcon, (HWND) NULL) << "no icon";
     DWORD_PTR dwIcon = 0;
@@ -202,7 +203,7 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
     EXPECT_EQ (::GetDlgItem (hBox, IDCANCEL), (HWND) NULL);
     EXPECT_EQ (CountVisibleButtons (hBox), 1);
     EXPECT_EQ (::GetWindow (hBox, GW_OWNER), (HWND) NULL);
-    HWND hMain = e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption);
+    HWND hMain = winquery::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption);
     if (tc.blReportedInsideCreation)
         EXPECT_TRUE (hMain == NULL || !::IsWindowVisible (hMain)) << "the main window shows beside the box";
     else
@@ -210,7 +211,7 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
 
     HWND hOk = ::GetDlgItem (hBox, IDOK);
     ASSERT_NE (hOk, (HWND) NULL);
-    e2e::ClickWindowCenter (hOk);
+    appdriver::ClickWindowCenter (hOk);
     DWORD dwExitCode = 0;
     ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after OK";
     EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
@@ -243,11 +244,11 @@ class GuardQuietE2E : public testing::TestWithParam<const wchar_t*>
 
 TEST_P (GuardQuietE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
 {
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (kGuardApp, GetParam ()));
-    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no main window";
-    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL)
+    EXPECT_EQ (winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL)
         << "a box next to the main window";
     ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
     DWORD dwExitCode = kExitCodeMinusOne;
@@ -272,27 +273,27 @@ const DWORD kExitCodeBreakpoint = 0x80000003;
 
 // The runtime check's own box: its caption, the report and one OK; closed
 // with OK. Then the C runtime's assertion box, which is given back.
-HWND CloseCheckBoxAndWaitForAssertionBox (const e2e::CAppProcess& app, const wchar_t* szReport)
+HWND CloseCheckBoxAndWaitForAssertionBox (const appdriver::CAppProcess& app, const wchar_t* szReport)
 {
-    HWND hCheck = e2e::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kCheckCaption, kStartTimeoutMs);
+    HWND hCheck = winquery::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kCheckCaption, kStartTimeoutMs);
     EXPECT_NE (hCheck, (HWND) NULL) << "no check box";
     if (hCheck == NULL)
         return NULL;
-    EXPECT_EQ (Utf8 (e2e::GetMessageBoxText (hCheck)), Utf8 (szReport));
+    EXPECT_EQ (Utf8 (winquery::GetMessageBoxText (hCheck)), Utf8 (szReport));
     EXPECT_EQ (CountVisibleButtons (hCheck), 1);
     EXPECT_NE (FindIconStatic (hCheck), (HWND) NULL) << "no icon";
     HWND hOk = ::GetDlgItem (hCheck, IDOK);
     EXPECT_NE (hOk, (HWND) NULL);
     if (hOk == NULL)
         return NULL;
-    e2e::ClickWindowCenter (hOk);
-    EXPECT_TRUE (e2e::WaitWindowGone (hCheck, kExitTimeoutMs));
+    appdriver::ClickWindowCenter (hOk);
+    EXPECT_TRUE (winquery::WaitWindowGone (hCheck, kExitTimeoutMs));
 
-    HWND hAssert = e2e::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kRuntimeCaption, kStartTimeoutMs);
+    HWND hAssert = winquery::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kRuntimeCaption, kStartTimeoutMs);
     EXPECT_NE (hAssert, (HWND) NULL) << "no assertion box after the check box";
     if (hAssert == NULL)
         return NULL;
-    std::wstring strText = e2e::GetMessageBoxText (hAssert);
+    std::wstring strText = winquery::GetMessageBoxText (hAssert);
     for (const wchar_t* szPart : {L"Program: ", L"e2e_", L"_app.exe\n", L"\nFile: zor_assert\n", L"\nLine: 65\n",
                                   L"\nExpression: FALSE\n"})
         EXPECT_NE (strText.find (szPart), std::wstring::npos) << "missing \"" << Utf8 (szPart) << "\" in " << Utf8 (strText);
@@ -340,19 +341,19 @@ class FailedCheckE2E : public testing::TestWithParam<ASSERTION_CHOICE_CASE>
 
 TEST (FailedCheckE2E, IgnoreLetsTheProgramGoOnAndWork)
 {
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (kGuardApp, L"check"));
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
     ASSERT_NE (hAssert, (HWND) NULL);
-    e2e::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
+    appdriver::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
 
-    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no main window after Ignore; running: " << app.IsRunning ();
     HWND hButton = ::GetDlgItem (hMain, 101);
     ASSERT_NE (hButton, (HWND) NULL);
     DWORD_PTR dwResult = 0;
     ASSERT_TRUE (::SendMessageTimeoutW (hButton, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult));
-    EXPECT_EQ (e2e::GetChildWindows (hMain).size (), 2u) << "the click added no button";
+    EXPECT_EQ (winquery::GetChildWindows (hMain).size (), 2u) << "the click added no button";
     ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
     DWORD dwExitCode = kExitCodeMinusOne;
     ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";
@@ -362,15 +363,15 @@ TEST (FailedCheckE2E, IgnoreLetsTheProgramGoOnAndWork)
 TEST_P (FailedCheckE2E, EndingChoiceOfTheAssertionBox)
 {
     const ASSERTION_CHOICE_CASE& tc = GetParam ();
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (kGuardApp, L"check"));
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
     ASSERT_NE (hAssert, (HWND) NULL);
-    e2e::ClickWindowCenter (::GetDlgItem (hAssert, tc.nButton));
+    appdriver::ClickWindowCenter (::GetDlgItem (hAssert, tc.nButton));
     DWORD dwExitCode = 0;
     ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after the choice";
     EXPECT_EQ (dwExitCode, tc.dwExitCode);
-    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL);
+    EXPECT_EQ (winquery::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL);
 }
 
 INSTANTIATE_TEST_SUITE_P (Choices, FailedCheckE2E, testing::ValuesIn (kEndingChoices),
@@ -380,22 +381,22 @@ INSTANTIATE_TEST_SUITE_P (Choices, FailedCheckE2E, testing::ValuesIn (kEndingCho
 
 TEST (FailedCheckE2E, StartupObjectOfAnotherKindIsRefusedAfterIgnoreWithExitCodeMinusOne)
 {
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (ZOR_BIN_DIR_W L"\\e2e_refused_startup_app.exe"));
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, L"运行时校验失败(\"zor_classes\", 349): FALSE");
     ASSERT_NE (hAssert, (HWND) NULL);
-    e2e::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
+    appdriver::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
     DWORD dwExitCode = 0;
     ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after Ignore";
     EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
-    EXPECT_EQ (e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL);
+    EXPECT_EQ (winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL);
 }
 
 TEST (GuardE2E, ExceptionFromClickHandlerEndsTheRunningProgram)
 {
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (kGuardApp, L"click-throw"));
-    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no main window";
     HWND hButton = ::GetDlgItem (hMain, 101);
     ASSERT_NE (hButton, (HWND) NULL);
@@ -404,12 +405,12 @@ TEST (GuardE2E, ExceptionFromClickHandlerEndsTheRunningProgram)
     // What the user sees on the way out: the C runtime's box, if any, is
     // noted and closed with its first button.
     std::wstring strSeen;
-    e2e::WaitUntil (
+    winquery::WaitUntil (
         [&] {
-            HWND hBox = e2e::FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
+            HWND hBox = winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL);
             if (hBox != NULL && ::IsWindowVisible (hBox))
             {
-                strSeen = e2e::GetWindowTextString (hBox) + L": " + e2e::GetMessageBoxText (hBox);
+                strSeen = winquery::GetWindowTextString (hBox) + L": " + winquery::GetMessageBoxText (hBox);
                 ::PostMessageW (hBox, WM_COMMAND, IDOK, 0);
                 return true;
             }

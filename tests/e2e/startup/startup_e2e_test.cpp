@@ -9,8 +9,9 @@
 
 #include <zor_test_paths.h>
 
-#include "e2e_support.h"
+#include "app_driver.h"
 #include "icon_probe.h"
+#include "window_query.h"
 
 namespace
 {
@@ -125,7 +126,7 @@ public:
         m_hHook = ::SetWindowsHookExW (WH_GETMESSAGE, pfnHook, m_hDll, m_dwThreadId);
         if (m_hHook == NULL ||
             !::PostMessageW (m_hWnd, ::RegisterWindowMessageW (ZOR_ICON_PROBE_MESSAGE), 0, 0) ||
-            !e2e::WaitUntil ([&] { return m_pBlock->nAnswered != 0; }, dwTimeoutMs))
+            !winquery::WaitUntil ([&] { return m_pBlock->nAnswered != 0; }, dwTimeoutMs))
             return false;
         *pu64SmallIcon = m_pBlock->u64SmallIcon;
         *pu64BigIcon = m_pBlock->u64BigIcon;
@@ -198,9 +199,9 @@ TEST (StartupE2E, ProgramFileCarriesVersionManifestAndIcon)
 
 TEST (StartupE2E, MainWindowOpensCentredFixedAndClosesWithExitCodeZero)
 {
-    e2e::CAppProcess app;
+    appdriver::CAppProcess app;
     ASSERT_TRUE (app.Start (ZOR_APP_EXE_W));
-    HWND hMain = e2e::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kWindowTimeoutMs);
+    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kWindowTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no visible window \"我的主窗口\"";
     // The window shows while it is being made; the probe is answered from the
     // message loop, so everything below sees the finished start-up.

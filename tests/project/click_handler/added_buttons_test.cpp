@@ -57,7 +57,7 @@ TEST_F (ClickHandlerTest, EachRealClickAddsAButtonThatOnlyTheArrayHolds)
 {
     ASSERT_NO_FATAL_FAILURE (Open ());
     ASSERT_NE (m_hDesigned, nullptr);
-    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 3);
+    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), kReceiverRefsOwnerAndBothButtons);
 
     g_pObserved = m_pWindow;
     CThreadCbtHook objHook (&ObserveAddedButtonWindow);
@@ -75,12 +75,12 @@ TEST_F (ClickHandlerTest, EachRealClickAddsAButtonThatOnlyTheArrayHolds)
         EXPECT_EQ (g_objDuring.npHolderRefs, 2);
         // The click being sent holds one more reference to the receiver.
         EXPECT_EQ (g_objDuring.npSending, 1);
-        EXPECT_EQ (g_objDuring.npReceiverRefs, 3 + (n - 1) + 1);
+        EXPECT_EQ (g_objDuring.npReceiverRefs, ReceiverRefsWithAddedButtons (n - 1) + kReceiverRefOfClickBeingSent);
 
-        EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 3 + n);
+        EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), ReceiverRefsWithAddedButtons (n));
         EXPECT_EQ (m_pWindow->m_pEventReceiver->m_npNumSendingEvents, 0);
         ASSERT_EQ (m_pWindow->m_aryDynamicObjects.GetCount (), n);
-        EXPECT_EQ (GetChildren (m_hMain).size (), static_cast<size_t> (1 + n));
+        EXPECT_EQ (GetChildWindows (m_hWnd).size (), static_cast<size_t> (1 + n));
         for (INT64 i = 0; i < n; i++)
         {
             SCOPED_TRACE (testing::Message () << "element " << i);
@@ -94,7 +94,7 @@ TEST_F (ClickHandlerTest, EachRealClickAddsAButtonThatOnlyTheArrayHolds)
             rg_button3* pButton = GetAddedButton (m_pWindow, i);
             ASSERT_NE (pButton, nullptr);
             EXPECT_TRUE (::IsWindow (pButton->GetSafeHwnd ()));
-            EXPECT_EQ (::GetParent (pButton->GetSafeHwnd ()), m_hMain);
+            EXPECT_EQ (::GetParent (pButton->GetSafeHwnd ()), m_hWnd);
             if (i < static_cast<INT64> (aryMade.size ()))
                 EXPECT_EQ (pButton->GetSafeHwnd (), aryMade[static_cast<size_t> (i)]) << "elements out of order";
             else
@@ -109,7 +109,7 @@ TEST_F (ClickHandlerTest, EveryButtonHasNinePointsOfTheGuiFontFace)
     ASSERT_NO_FATAL_FAILURE (Open ());
     Click (m_hDesigned);
     Click (m_hDesigned);
-    std::vector<HWND> aryButtons = GetChildren (m_hMain);
+    std::vector<HWND> aryButtons = GetChildWindows (m_hWnd);
     ASSERT_EQ (aryButtons.size (), 3u);
 
     LOGFONTW lfStock = {};
@@ -148,11 +148,11 @@ TEST_F (ClickHandlerTest, ClickOnAnAddedButtonShowsTheBoxAndGivesItTheFocusBack)
     }
     ASSERT_EQ (aryBoxes.size (), 1u);
     EXPECT_EQ (aryBoxes[0].strText, L"你好，新按钮！");
-    EXPECT_EQ (aryBoxes[0].hOwner, m_hMain);
+    EXPECT_EQ (aryBoxes[0].hOwner, m_hWnd);
     EXPECT_EQ (::GetFocus (), hAdded);
     EXPECT_EQ (m_pWindow->m_aryDynamicObjects.GetCount (), 2);
-    EXPECT_EQ (GetChildren (m_hMain).size (), 3u);
-    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 5);
+    EXPECT_EQ (GetChildWindows (m_hWnd).size (), 3u);
+    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), ReceiverRefsWithAddedButtons (2));
     EXPECT_EQ (m_pWindow->m_pEventReceiver->m_npNumSendingEvents, 0);
 }
 
@@ -185,7 +185,7 @@ TEST_F (ClickHandlerTest, CreateOnAControlWhoseWindowExistsAnswersZero)
         ::GetWindowRect (hBefore, &rcAfter);
         EXPECT_TRUE (::EqualRect (&rcBefore, &rcAfter));
         EXPECT_EQ (::GetDlgCtrlID (hBefore), nIdBefore);
-        EXPECT_EQ (GetChildren (m_hMain).size (), 2u);
+        EXPECT_EQ (GetChildWindows (m_hWnd).size (), 2u);
     }
 }
 

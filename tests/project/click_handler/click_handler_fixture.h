@@ -7,22 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "zcls_rg_my_main_window.h"
+#include "live_main_window.h"
+#include "window_query.h"
 #include "zor_test_support.h"
 
 namespace clickhandlertest
 {
 using rg_zorvane_app::rg_my_main_window;
 using rg_zorvane_MFCJieMian_base::rg_button3;
+using winquery::GetChildWindows;
+using zortest::GetAddedButton;
+using zortest::kReceiverRefOfClickBeingSent;
+using zortest::kReceiverRefsOwnerAndBothButtons;
+using zortest::ReceiverRefsWithAddedButtons;
 
 const int kDesignedId = 101;
 const int kAddedId = 0xFFFF;
-
-std::vector<HWND> GetChildren (HWND hParent);
-// The button object held by element npIndex of the window's array.
-rg_button3* GetAddedButton (const rg_my_main_window* pWindow, INT64 npIndex);
 
 // A WH_CBT hook on the test thread for as long as it lives, so that a failed
 // assertion does not leave it on for later tests.
@@ -40,7 +40,7 @@ private:
     HHOOK m_hHook;
 };
 
-class ClickHandlerTest : public ::testing::Test
+class ClickHandlerTest : public ::testing::Test, public zortest::CLiveMainWindow
 {
 protected:
     void SetUp () override;
@@ -49,8 +49,8 @@ protected:
     // Makes the window object and opens its window as the test thread's
     // top-level window.
     void Open ();
-    // Destroys the window (Windows takes the buttons' windows with it) and
-    // takes the quit message that the main-window rule posts.
+    // Destroys the window and takes the quit message that the main-window
+    // rule posts.
     void CloseWindow ();
     // Deletes the window object; the framework's live blocks must be back
     // where they were before the test.
@@ -58,8 +58,6 @@ protected:
 
     zortest::CAssertCapture m_objCapture;
     INT64 m_npLiveBlocks = 0;
-    rg_my_main_window* m_pWindow = NULL;
-    HWND m_hMain = NULL;
     HWND m_hDesigned = NULL;
 };
 }

@@ -76,7 +76,7 @@ TEST_P (ClickRoutingTest, HandlerAddsShowsOrIgnoresAndAnswersZero)
         break;
     }
     ASSERT_NE (pSource, nullptr);
-    size_t nChildrenBefore = GetChildren (m_hMain).size ();
+    size_t nChildrenBefore = GetChildWindows (m_hWnd).size ();
 
     int nResult = -1;
     std::vector<SEEN_BOX> aryBoxes;
@@ -88,14 +88,15 @@ TEST_P (ClickRoutingTest, HandlerAddsShowsOrIgnoresAndAnswersZero)
 
     EXPECT_EQ (nResult, 0);
     EXPECT_EQ (m_pWindow->m_aryDynamicObjects.GetCount (), 1 + c.npAdded);
-    EXPECT_EQ (GetChildren (m_hMain).size (), nChildrenBefore + static_cast<size_t> (c.npAdded));
-    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 3 + m_pWindow->m_aryDynamicObjects.GetCount ());
+    EXPECT_EQ (GetChildWindows (m_hWnd).size (), nChildrenBefore + static_cast<size_t> (c.npAdded));
+    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (),
+              ReceiverRefsWithAddedButtons (m_pWindow->m_aryDynamicObjects.GetCount ()));
     ASSERT_EQ (aryBoxes.size (), c.nBoxes);
     for (const SEEN_BOX& box : aryBoxes)
     {
         EXPECT_EQ (box.strText, L"你好，新按钮！");
         EXPECT_EQ (box.strCaption, L"信息:");
-        EXPECT_EQ (box.hOwner, m_hMain);
+        EXPECT_EQ (box.hOwner, m_hWnd);
         EXPECT_FALSE (box.blOwnerEnabled) << "the main window took input under its box";
         EXPECT_TRUE (box.blHasOk);
         EXPECT_FALSE (box.blHasCancel);
@@ -110,14 +111,14 @@ TEST_P (ClickRoutingTest, HandlerAddsShowsOrIgnoresAndAnswersZero)
         EXPECT_EQ (101, pAdded->m_slotClick.GetTag ());
         HWND hAdded = pAdded->GetSafeHwnd ();
         ASSERT_TRUE (::IsWindow (hAdded));
-        EXPECT_EQ (::GetParent (hAdded), m_hMain);
+        EXPECT_EQ (::GetParent (hAdded), m_hWnd);
         EXPECT_EQ (::GetDlgCtrlID (hAdded), kAddedId);
         wchar_t szText[32] = L"";
         ::GetWindowTextW (hAdded, szText, 32);
         EXPECT_STREQ (szText, L"动态按钮");
         RECT rc = {};
         ::GetWindowRect (hAdded, &rc);
-        ::MapWindowPoints (NULL, m_hMain, reinterpret_cast<POINT*> (&rc), 2);
+        ::MapWindowPoints (NULL, m_hWnd, reinterpret_cast<POINT*> (&rc), 2);
         const RECT rcExpected = {0, 50, 100, 100};
         EXPECT_TRUE (::EqualRect (&rc, &rcExpected))
             << "(" << rc.left << ", " << rc.top << ")-(" << rc.right << ", " << rc.bottom << ")";

@@ -25,7 +25,7 @@ LRESULT CALLBACK RefuseButtonWindows (int nCode, WPARAM wParam, LPARAM lParam)
 
 TEST_F (ClickHandlerTest, MainWindowOpensWithoutTheButtonThatWindowsRefused)
 {
-    m_pWindow = static_cast<rg_my_main_window*> (rg_my_main_window::sCreateObject ());
+    NewObject ();
     g_nButtonsRefused = 0;
     int nCreated = 0;
     {
@@ -34,18 +34,18 @@ TEST_F (ClickHandlerTest, MainWindowOpensWithoutTheButtonThatWindowsRefused)
         nCreated = m_pWindow->CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL);
     }
     zortest::PumpMessages ();
-    m_hMain = m_pWindow->GetSafeHwnd ();
+    m_hWnd = m_pWindow->GetSafeHwnd ();
 
     EXPECT_EQ (nCreated, 1);
     EXPECT_EQ (g_nButtonsRefused, 1);
-    ASSERT_TRUE (::IsWindow (m_hMain));
-    EXPECT_TRUE (::IsWindowVisible (m_hMain));
-    EXPECT_TRUE (GetChildren (m_hMain).empty ());
+    ASSERT_TRUE (::IsWindow (m_hWnd));
+    EXPECT_TRUE (::IsWindowVisible (m_hWnd));
+    EXPECT_TRUE (GetChildWindows (m_hWnd).empty ());
     EXPECT_EQ (m_pWindow->m_objButton1.GetSafeHwnd (), nullptr);
     // It keeps its caption and its click receiver for a later creation.
     EXPECT_STREQ (m_pWindow->m_objButton1.GetWndObject ()->m_strText.GetText (), L"动态生成组件");
     EXPECT_EQ (m_pWindow->m_objButton1.m_slotClick.PeekReceiver (), m_pWindow->m_pEventReceiver);
-    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 3);
+    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), kReceiverRefsOwnerAndBothButtons);
     EXPECT_TRUE (m_objCapture.Reports ().empty ());
 }
 
@@ -74,20 +74,20 @@ TEST_F (ClickHandlerTest, AnAddedButtonThatWindowsRefusedStaysWithItsCaptionRece
     rg_button3* pAdded = GetAddedButton (m_pWindow, 0);
     ASSERT_NE (pAdded, nullptr);
     EXPECT_EQ (pAdded->GetSafeHwnd (), nullptr);
-    EXPECT_EQ (GetChildren (m_hMain).size (), 1u);
+    EXPECT_EQ (GetChildWindows (m_hWnd).size (), 1u);
     EXPECT_STREQ (pAdded->GetWndObject ()->m_strText.GetText (), L"动态按钮");
     EXPECT_EQ (pAdded->m_slotClick.GetReceiverFunction (), &rg_my_main_window::OnButtonClickedThunk);
     EXPECT_EQ (pAdded->m_slotClick.PeekReceiver (), m_pWindow->m_pEventReceiver);
     EXPECT_EQ (pAdded->m_slotClick.GetTag (), 101);
     EXPECT_EQ (pAdded->IsListenerConnected (), 1);
-    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), 4);
+    EXPECT_EQ (m_pWindow->m_pEventReceiver->GetRefCount (), ReceiverRefsWithAddedButtons (1));
 
     // A later creation shows the kept caption.
     ASSERT_EQ (pAdded->Create (m_pWindow, 0, 50, 100, 50, kAddedId, -1), 1);
     wchar_t szText[32] = L"";
     ::GetWindowTextW (pAdded->GetSafeHwnd (), szText, 32);
     EXPECT_STREQ (szText, L"动态按钮");
-    EXPECT_EQ (::GetParent (pAdded->GetSafeHwnd ()), m_hMain);
+    EXPECT_EQ (::GetParent (pAdded->GetSafeHwnd ()), m_hWnd);
     EXPECT_TRUE (m_objCapture.Reports ().empty ());
 }
 }

@@ -3,7 +3,7 @@
 // taking anything from the screen.
 #include "live_window.h"
 
-#include "e2e_support.h"
+#include "window_query.h"
 #include "zor_test_support.h"
 
 namespace copytest
@@ -58,8 +58,8 @@ TEST_F (LiveMainWindow, CloneSharesTheButtonsWhileClicksStillReachTheSource)
         return st;
     }());
     EXPECT_TRUE (::IsWindowVisible (m_hWnd));
-    EXPECT_EQ (L"我的主窗口", e2e::GetWindowTextString (m_hWnd));
-    EXPECT_EQ (L"动态生成组件", e2e::GetWindowTextString (stSource.hButton1));
+    EXPECT_EQ (L"我的主窗口", winquery::GetWindowTextString (m_hWnd));
+    EXPECT_EQ (L"动态生成组件", winquery::GetWindowTextString (stSource.hButton1));
     for (INT64 i = 0; i < 3; i++)
     {
         SCOPED_TRACE (i);

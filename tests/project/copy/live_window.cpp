@@ -1,6 +1,6 @@
 #include "live_window.h"
 
-#include "e2e_support.h"
+#include "window_query.h"
 #include "zor_test_support.h"
 
 namespace copytest
@@ -57,7 +57,7 @@ HWND DynamicButtonAt (const rg_my_main_window& objWindow, INT64 npIndex)
 
 size_t CountChildWindows (HWND hWnd)
 {
-    return e2e::GetChildWindows (hWnd).size ();
+    return winquery::GetChildWindows (hWnd).size ();
 }
 
 size_t CountThreadWindows ()
@@ -93,26 +93,15 @@ void ExpectOneGreetingBox (const std::vector<SEEN_BOX>& aryBoxes, HWND hOwner)
 void LiveMainWindow::SetUp ()
 {
     zortest::DrainQuitMessages ();
-    m_pWindow = ZorNewObject<rg_my_main_window> ();
-    ASSERT_NE (nullptr, m_pWindow);
-    ASSERT_EQ (1, m_pWindow->CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL));
-    m_hWnd = m_pWindow->GetSafeHwnd ();
+    ASSERT_NE (nullptr, NewObject ());
+    ASSERT_EQ (1, Open ());
     ASSERT_TRUE (::IsWindow (m_hWnd));
     ASSERT_TRUE (::IsWindow (m_pWindow->m_objButton1.GetSafeHwnd ()));
-    zortest::PumpMessages ();
 }
 
 void LiveMainWindow::TearDown ()
 {
     if (m_pWindow != NULL)
-        m_pWindow->DeleteSelf ();
-    m_pWindow = NULL;
-    zortest::PumpMessages ();
-    zortest::DrainQuitMessages ();
-}
-
-void LiveMainWindow::ClickDesignedButton ()
-{
-    ::SendMessageW (m_pWindow->m_objButton1.GetSafeHwnd (), BM_CLICK, 0, 0);
+        Delete ();
 }
 }

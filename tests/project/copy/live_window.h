@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "box_closer.h"
-#include "zcls_rg_my_main_window.h"
+#include "live_main_window.h"
 
 namespace copytest
 {
@@ -46,16 +46,10 @@ std::vector<SEEN_BOX> ClickAndCollectBoxes (HWND hButton);
 // Exactly one "你好，新按钮！" box, owned by hOwner.
 void ExpectOneGreetingBox (const std::vector<SEEN_BOX>& aryBoxes, HWND hOwner);
 
-class LiveMainWindow : public ::testing::Test
+class LiveMainWindow : public ::testing::Test, public zortest::CLiveMainWindow
 {
 protected:
     void SetUp () override;
     void TearDown () override;
-
-    // A click on "动态生成组件".
-    void ClickDesignedButton ();
-
-    rg_my_main_window* m_pWindow = NULL;
-    HWND m_hWnd = NULL;
 };
 }

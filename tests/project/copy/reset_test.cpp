@@ -91,7 +91,7 @@ TEST_P (ReplacingALiveWindow, DestroysTheWindowEndsTheLoopAndEmptiesTheArray)
         ASSERT_TRUE (::IsWindow (hWnd));
     ASSERT_EQ (static_cast<CWnd*> (m_pWindow->GetWnd ()), g_objZorMfcApp.m_pMainWnd);
     CZorEventObjectPointer* pEventReceiver = m_pWindow->m_pEventReceiver;
-    ASSERT_EQ (5, pEventReceiver->GetRefCount ());
+    ASSERT_EQ (zortest::ReceiverRefsWithAddedButtons (2), pEventReceiver->GetRefCount ());
     zortest::DrainQuitMessages ();
 
     {
@@ -120,7 +120,7 @@ TEST_P (ReplacingALiveWindow, DestroysTheWindowEndsTheLoopAndEmptiesTheArray)
     // The added buttons' registrations went with them.
     EXPECT_EQ (pEventReceiver, m_pWindow->m_pEventReceiver);
     EXPECT_EQ (m_pWindow, pEventReceiver->m_pZorObject);
-    EXPECT_EQ (3, pEventReceiver->GetRefCount ());
+    EXPECT_EQ (zortest::kReceiverRefsOwnerAndBothButtons, pEventReceiver->GetRefCount ());
 
     m_pWindow->DeleteSelf ();
     m_pWindow = NULL;

@@ -76,14 +76,16 @@ TEST_F (MainWindowTest, EachCreationBindsThenCaptionsThenCreatesTheDesignedButto
     for (int nCreation = 1; nCreation <= 2; nCreation++)
     {
         SCOPED_TRACE (nCreation);
-        HWND hWnd = CreateWindowOf (pWindow);
+        HWND hWnd = OpenWindow ();
         ASSERT_NE (nullptr, hWnd);
         // The derived binding ran, once per creation, inside WM_CREATE.
         EXPECT_EQ (nCreation, g_atBind.nCalls);
         EXPECT_EQ (hWnd, g_atBind.hMain);
         EXPECT_EQ (nullptr, g_atBind.hButton);
         if (nCreation == 1)
+        {
             EXPECT_EQ (L"", g_atBind.strPendingCaption);
+        }
         // Bound and captioned before the button's window was made.
         EXPECT_EQ (nCreation, g_atButton.nCalls);
         EXPECT_EQ (nCreation, g_atButton.nBindCalls);
@@ -91,7 +93,7 @@ TEST_F (MainWindowTest, EachCreationBindsThenCaptionsThenCreatesTheDesignedButto
         EXPECT_EQ (L"动态生成组件", g_atButton.strCaption);
         EXPECT_NE (nullptr, pWindow->m_objButton1.GetSafeHwnd ());
         EXPECT_EQ (kOwnTag, pWindow->m_objButton1.m_slotClick.GetTag ());
-        CloseWindowOf (pWindow);
+        CloseWindow ();
     }
     ::UnhookWindowsHookEx (hHook);
     g_pWatched = NULL;
@@ -134,11 +136,11 @@ TEST_F (MainWindowTest, CentredOnTheWholeScreenNotOnASmallerWorkArea)
         ASSERT_TRUE (::SystemParametersInfoW (SPI_GETWORKAREA, 0, &rcNow, 0));
         ASSERT_TRUE (::EqualRect (&rcWork, &rcNow)) << "the work area did not change";
 
-        rg_my_main_window* pWindow = NewWindowObject ();
-        HWND hWnd = CreateWindowOf (pWindow);
+        NewWindowObject ();
+        HWND hWnd = OpenWindow ();
         ASSERT_NE (nullptr, hWnd);
         ::GetWindowRect (hWnd, &rcWindow);
-        CloseWindowOf (pWindow);
+        CloseWindow ();
         DestroyWindowObject ();
     }
     const int nWidth = rcWindow.right - rcWindow.left;

@@ -6,20 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "zcls_rg_my_main_window.h"
+#include "live_main_window.h"
+#include "window_query.h"
 #include "zor_test_support.h"
 
 namespace mainwindowtest
 {
 using rg_zorvane_app::rg_my_main_window;
+using winquery::GetChildWindows;
+using winquery::GetWindowTextString;
+using zortest::kReceiverRefsOwnerAndBothButtons;
+using zortest::kReceiverRefsOwnerAndSecondButton;
+using zortest::ReceiverRefsWithAddedButtons;
 
-std::wstring GetText (HWND hWnd);
-std::vector<HWND> GetChildren (HWND hParent);
-
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public ::testing::Test, public zortest::CLiveMainWindow
 {
 protected:
     void SetUp () override;
@@ -27,14 +27,13 @@ protected:
 
     // A new object from the class's creation function.
     rg_my_main_window* NewWindowObject ();
-    // Its window, as the startup method makes it.
-    HWND CreateWindowOf (rg_my_main_window* pWindow);
+    // The object's window, as the startup method makes it.
+    HWND OpenWindow ();
     // Destroys the window: being MFC's main window, that posts WM_QUIT.
-    void CloseWindowOf (rg_my_main_window* pWindow);
+    void CloseWindow ();
     void DestroyWindowObject ();
 
     zortest::CAssertCapture m_objCapture;
     INT64 m_npLiveBlocks = 0;
-    rg_my_main_window* m_pWindow = NULL;
 };
 }

@@ -5,9 +5,12 @@
 
 namespace
 {
-using mainwindowtest::GetChildren;
-using mainwindowtest::GetText;
+using mainwindowtest::GetChildWindows;
+using mainwindowtest::GetWindowTextString;
+using mainwindowtest::kReceiverRefsOwnerAndBothButtons;
+using mainwindowtest::kReceiverRefsOwnerAndSecondButton;
 using mainwindowtest::MainWindowTest;
+using mainwindowtest::ReceiverRefsWithAddedButtons;
 using rg_zorvane_app::rg_my_main_window;
 using rg_zorvane_MFCJieMian_base::rg_button3;
 using zortest::MarkEndOf;
@@ -22,7 +25,7 @@ TEST_F (MainWindowTest, NewObjectHasNoWindowAndRoutesOnlyTheSecondButton)
     CZorEventObjectPointer* pHandle = pWindow->m_pEventReceiver;
     ASSERT_NE (nullptr, pHandle);
     EXPECT_EQ (pWindow, pHandle->m_pZorObject);
-    EXPECT_EQ (2, pHandle->m_npRefCount);
+    EXPECT_EQ (kReceiverRefsOwnerAndSecondButton, pHandle->m_npRefCount);
 
     EXPECT_EQ (&rg_my_main_window::OnButtonClickedThunk, pWindow->m_objButton2.m_slotClick.GetReceiverFunction ());
     EXPECT_EQ (pHandle, pWindow->m_objButton2.m_slotClick.PeekReceiver ());
@@ -38,7 +41,7 @@ TEST_F (MainWindowTest, NewObjectHasNoWindowAndRoutesOnlyTheSecondButton)
 TEST_F (MainWindowTest, CreatedWindowHasTheDesignedSizeCaptionAndButton)
 {
     rg_my_main_window* pWindow = NewWindowObject ();
-    HWND hWnd = CreateWindowOf (pWindow);
+    HWND hWnd = OpenWindow ();
     ASSERT_NE (nullptr, hWnd);
     EXPECT_EQ (static_cast<CWnd*> (pWindow->GetWnd ()), g_objZorMfcApp.m_pMainWnd);
 
@@ -46,37 +49,37 @@ TEST_F (MainWindowTest, CreatedWindowHasTheDesignedSizeCaptionAndButton)
     ::GetClientRect (hWnd, &rc);
     EXPECT_EQ (500, rc.right - rc.left);
     EXPECT_EQ (300, rc.bottom - rc.top);
-    EXPECT_EQ (L"我的主窗口", GetText (hWnd));
+    EXPECT_EQ (L"我的主窗口", GetWindowTextString (hWnd));
 
-    EXPECT_EQ (3, pWindow->m_pEventReceiver->m_npRefCount);
+    EXPECT_EQ (kReceiverRefsOwnerAndBothButtons, pWindow->m_pEventReceiver->m_npRefCount);
     EXPECT_EQ (pWindow->m_pEventReceiver, pWindow->m_objButton1.m_slotClick.PeekReceiver ());
     // Known by identity, so only the stored tag shows a wrong one.
     EXPECT_EQ (&rg_my_main_window::OnButtonClickedThunk, pWindow->m_objButton1.m_slotClick.GetReceiverFunction ());
     EXPECT_EQ (0, pWindow->m_objButton1.m_slotClick.GetTag ());
-    std::vector<HWND> aryChildren = GetChildren (hWnd);
+    std::vector<HWND> aryChildren = GetChildWindows (hWnd);
     ASSERT_EQ (1u, aryChildren.size ());
     EXPECT_EQ (pWindow->m_objButton1.GetSafeHwnd (), aryChildren[0]);
-    EXPECT_EQ (L"动态生成组件", GetText (aryChildren[0]));
+    EXPECT_EQ (L"动态生成组件", GetWindowTextString (aryChildren[0]));
 
-    CloseWindowOf (pWindow);
+    CloseWindow ();
     DestroyWindowObject ();
 }
 
 TEST_F (MainWindowTest, EachClickOnTheDesignedButtonAddsOneButton)
 {
     rg_my_main_window* pWindow = NewWindowObject ();
-    HWND hWnd = CreateWindowOf (pWindow);
+    HWND hWnd = OpenWindow ();
     ASSERT_NE (nullptr, hWnd);
     HWND hButton1 = pWindow->m_objButton1.GetSafeHwnd ();
     for (int n = 1; n <= 3; n++)
     {
         SCOPED_TRACE (n);
         ::SendMessageW (hButton1, BM_CLICK, 0, 0);
-        EXPECT_EQ (3 + n, pWindow->m_pEventReceiver->m_npRefCount);
+        EXPECT_EQ (ReceiverRefsWithAddedButtons (n), pWindow->m_pEventReceiver->m_npRefCount);
         EXPECT_EQ (n, pWindow->m_aryDynamicObjects.GetCount ());
-        EXPECT_EQ (static_cast<size_t> (1 + n), GetChildren (hWnd).size ());
+        EXPECT_EQ (static_cast<size_t> (1 + n), GetChildWindows (hWnd).size ());
     }
-    CloseWindowOf (pWindow);
+    CloseWindow ();
     DestroyWindowObject ();
 }
 
@@ -100,6 +103,9 @@ LRESULT CALLBACK RefuseNewWindows (int nCode, WPARAM wParam, LPARAM lParam)
 
 int g_nClickAnswerAtEnd = -1;
 
+// The reference the test takes on the handle to watch it past the object.
+const INT64 kThisTestsRef = 1;
+
 void ClickDesignedButtonOf (void* pvWindow)
 {
     g_nClickAnswerAtEnd = static_cast<rg_my_main_window*> (pvWindow)->m_objButton1.FireClickEvent ();
@@ -108,7 +114,7 @@ void ClickDesignedButtonOf (void* pvWindow)
 TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHandle)
 {
     rg_my_main_window* pWindow = NewWindowObject ();
-    HWND hWnd = CreateWindowOf (pWindow);
+    HWND hWnd = OpenWindow ();
     ASSERT_NE (nullptr, hWnd);
     HWND hButton1 = pWindow->m_objButton1.GetSafeHwnd ();
     ::SendMessageW (hButton1, BM_CLICK, 0, 0);
@@ -130,8 +136,8 @@ TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHand
 
     CZorEventObjectPointer* pHandle = pWindow->m_pEventReceiver;
     pHandle->AddRef ();
-    CloseWindowOf (pWindow);
-    EXPECT_EQ (6, pHandle->m_npRefCount);
+    CloseWindow ();
+    EXPECT_EQ (ReceiverRefsWithAddedButtons (2) + kThisTestsRef, pHandle->m_npRefCount);
 
     g_nWindowsAttempted = 0;
     g_hCbtHook = ::SetWindowsHookExW (WH_CBT, &RefuseNewWindows, NULL, ::GetCurrentThreadId ());
@@ -152,7 +158,7 @@ TEST_F (MainWindowTest, DestroyingAfterCloseFreesMembersInOrderAndDeletesTheHand
     // The second button, then the added ones as they were made, then the first.
     EXPECT_EQ ((std::vector<int> {2, 10, 11, 1}), g_aryDestroyedProbes);
     // Only this test's reference is left on the detached handle.
-    EXPECT_EQ (1, pHandle->m_npRefCount);
+    EXPECT_EQ (kThisTestsRef, pHandle->m_npRefCount);
     EXPECT_EQ (nullptr, pHandle->m_pZorObject);
     pHandle->Release ();
     EXPECT_EQ (m_npLiveBlocks, g_objZorApp.GetMemManager ()->GetLiveBlockCount ());

@@ -4,7 +4,7 @@
 
 namespace
 {
-using mainwindowtest::GetText;
+using mainwindowtest::GetWindowTextString;
 using mainwindowtest::MainWindowTest;
 using rg_zorvane_app::rg_my_main_window;
 using rg_zorvane_MFCJieMian_base::CZorWinControl;
@@ -16,17 +16,17 @@ TEST_F (MainWindowTest, TextSetBeforeCreationBecomesTheCaption)
     EXPECT_EQ (nullptr, pWindow->GetSafeHwnd ());
     EXPECT_EQ (nullptr, ::FindWindowW (NULL, L"另一个标题"));
 
-    HWND hWnd = CreateWindowOf (pWindow);
+    HWND hWnd = OpenWindow ();
     ASSERT_NE (nullptr, hWnd);
-    EXPECT_EQ (L"另一个标题", GetText (hWnd));
-    CloseWindowOf (pWindow);
+    EXPECT_EQ (L"另一个标题", GetWindowTextString (hWnd));
+    CloseWindow ();
     DestroyWindowObject ();
 }
 
 TEST_F (MainWindowTest, TextSetAfterCreationShowsAtOnceAndRedrawsOnlyButtons)
 {
     rg_my_main_window* pWindow = NewWindowObject ();
-    ASSERT_NE (nullptr, CreateWindowOf (pWindow));
+    ASSERT_NE (nullptr, OpenWindow ());
     struct CASE
     {
         const char* szWhat;
@@ -48,10 +48,10 @@ TEST_F (MainWindowTest, TextSetAfterCreationShowsAtOnceAndRedrawsOnlyButtons)
         ASSERT_FALSE (::GetUpdateRect (hWnd, NULL, FALSE));
 
         c.pControl->SetText (CWConstString (c.szText));
-        EXPECT_EQ (c.szText, GetText (hWnd));
+        EXPECT_EQ (c.szText, GetWindowTextString (hWnd));
         EXPECT_EQ (c.blRedrawn, ::GetUpdateRect (hWnd, NULL, FALSE));
     }
-    CloseWindowOf (pWindow);
+    CloseWindow ();
     DestroyWindowObject ();
 }
 }

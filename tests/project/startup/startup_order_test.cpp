@@ -9,19 +9,13 @@
 #include <vector>
 
 #include "mfc/mfc_ole.h"
+#include "window_query.h"
 #include "zcls_rg_startup_class.h"
 #include "zor_test_support.h"
 
 namespace
 {
 using rg_zorvane_app::rg_startup_class;
-
-std::wstring GetText (HWND hWnd)
-{
-    wchar_t szText[256] = L"";
-    ::GetWindowTextW (hWnd, szText, 256);
-    return szText;
-}
 
 // Gives the startup object that is already registered, so that a second Init
 // leaves the registration as it is.
@@ -49,7 +43,7 @@ TEST (StartupOrder, InitInstanceStartsTheProgramAndExitInstanceEndsIt)
     EXPECT_EQ (static_cast<CWnd*> (pStartup->m_objMainWindow.GetWnd ()), g_objZorMfcApp.m_pMainWnd);
     HWND hMainWnd = g_objZorMfcApp.m_pMainWnd->m_hWnd;
     EXPECT_TRUE (::IsWindowVisible (hMainWnd));
-    EXPECT_EQ (L"我的主窗口", GetText (hMainWnd));
+    EXPECT_EQ (L"我的主窗口", winquery::GetWindowTextString (hMainWnd));
 
     // A single-threaded apartment on this thread.
     APTTYPE aptType = APTTYPE_CURRENT;

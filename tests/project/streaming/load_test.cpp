@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
-#include "shown_window.h"
+#include "live_main_window.h"
 #include "stream_bytes.h"
+#include "window_query.h"
 #include "zcls_rg_startup_class.h"
 #include "zor_test_support.h"
 
@@ -57,13 +57,14 @@ TEST (Load, ThreeTextsGoRoundThroughASaveIntoAnotherWindow)
 TEST (Load, AShownWindowKeepsItsWindowsCaptionsAndButtons)
 {
     zortest::CAssertCapture capture;
-    CShownMainWindow objShown;
+    zortest::CLiveMainWindow objShown;
+    objShown.Open ();
     HWND hWnd = objShown.GetHwnd ();
     ASSERT_NE (nullptr, hWnd);
     objShown.ClickDesignedButton ();
     objShown.ClickDesignedButton ();
     HWND hButton1 = objShown.Get ().m_objButton1.GetSafeHwnd ();
-    const std::vector<HWND> aryChildren = e2e::GetChildWindows (hWnd);
+    const std::vector<HWND> aryChildren = winquery::GetChildWindows (hWnd);
     ASSERT_EQ (3u, aryChildren.size ());
     CRefObject* pBody = objShown.Get ().GetRefObject ();
 
@@ -78,10 +79,10 @@ TEST (Load, AShownWindowKeepsItsWindowsCaptionsAndButtons)
     EXPECT_EQ (hWnd, objShown.GetHwnd ());
     EXPECT_EQ (pBody, objShown.Get ().GetRefObject ());
     EXPECT_EQ (hButton1, objShown.Get ().m_objButton1.GetSafeHwnd ());
-    EXPECT_EQ (aryChildren, e2e::GetChildWindows (hWnd));
+    EXPECT_EQ (aryChildren, winquery::GetChildWindows (hWnd));
     EXPECT_EQ (2, objShown.Get ().m_aryDynamicObjects.GetCount ());
-    EXPECT_EQ (L"我的主窗口", e2e::GetWindowTextString (hWnd));
-    EXPECT_EQ (L"动态生成组件", e2e::GetWindowTextString (hButton1));
+    EXPECT_EQ (L"我的主窗口", winquery::GetWindowTextString (hWnd));
+    EXPECT_EQ (L"动态生成组件", winquery::GetWindowTextString (hButton1));
     EXPECT_EQ (1, objShown.Get ().IsListenerConnected ());
     EXPECT_EQ (1, objShown.Get ().m_objButton1.IsListenerConnected ());
     objShown.ClickDesignedButton ();

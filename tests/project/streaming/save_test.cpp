@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shown_window.h"
+#include "live_main_window.h"
 #include "stream_bytes.h"
 #include "zcls_rg_startup_class.h"
 #include "zor_test_support.h"
@@ -37,7 +37,8 @@ TEST (Save, NewObjectsSaveThreeEmptyTexts)
 TEST (Save, AShownWindowSavesTheSameBytesWhateverButtonsItAdded)
 {
     zortest::CAssertCapture capture;
-    CShownMainWindow objShown;
+    zortest::CLiveMainWindow objShown;
+    objShown.Open ();
     ASSERT_NE (nullptr, objShown.GetHwnd ());
     EXPECT_EQ (kThreeEmptyTexts, SaveToBytes (objShown.Get ()));
     for (int i = 0; i < 3; i++)

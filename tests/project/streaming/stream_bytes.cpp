@@ -47,9 +47,4 @@ CZorBaseInputStream MakeInputStream (const BYTES& aryBytes)
 {
     return CZorBaseInputStream (new CZMemoryInputStream (aryBytes.data (), aryBytes.size ()));
 }
-
-std::wstring TextOf (const CWString& str)
-{
-    return std::wstring (str.GetText (), static_cast<size_t> (str.GetLength ()));
-}
 }

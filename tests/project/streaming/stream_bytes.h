@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "zor_text.h"
 #include "zorvane/zorvane.h"
 
 namespace streamtest
@@ -23,5 +24,5 @@ BYTES SaveToBytes (CZorObject& obj, bool* pblFailed = NULL);
 // A stream over the caller's bytes, which must outlive it.
 CZorBaseInputStream MakeInputStream (const BYTES& aryBytes);
 
-std::wstring TextOf (const CWString& str);
+using zortest::TextOf;
 }

@@ -12,12 +12,14 @@
 #include "text_stream_model.h"
 #include "zcls_rg_my_main_window.h"
 #include "zor_test_support.h"
+#include "zor_text.h"
 
 namespace fuzztest
 {
 namespace
 {
 using rg_zorvane_app::rg_my_main_window;
+using zortest::TextOf;
 
 const UINT64 kSeed = 0x5A6F7256616E6531ull;
 const int kIterations = 100000;
@@ -173,11 +175,6 @@ BYTES MakeCase (CRandom& rnd)
         }
     }
     return ary;
-}
-
-std::wstring TextOf (const CWString& str)
-{
-    return std::wstring (str.GetText (), static_cast<size_t> (str.GetLength ()));
 }
 
 std::string HexOf (const BYTES& ary)
