@@ -160,7 +160,7 @@ void rg_ChuangKouChengXuLei::OnExit ()
 BOOL CZorMfcAppBase::InitInstance ()
 {
     AfxOleInit ();
-    INITCOMMONCONTROLSEX icc = {8, ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof (icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx (&icc);
     AfxEnableControlContainer ();
     CWinApp::InitInstance ();
