@@ -43,7 +43,7 @@ ZOR_IMPLEMENT_RUNTIME_CLASS (CZorObjectArray, CZorObject, "CZorObjectArray", "zo
 CZorObjectArray::CZorObjectArray (INT64 npAlignElementCount)
     : m_ppElements (NULL), m_npCount (0), m_npCapacity (0), m_npAlignElementCount (npAlignElementCount)
 {
-    ZorAssert (npAlignElementCount >= 0, "npAlignElementCount >= 0", "zor_array", 52);
+    ZOR_ASSERT (npAlignElementCount >= 0, "zor_array", 52);
     if (m_npAlignElementCount < 1)
         m_npAlignElementCount = 1;
 }
@@ -82,7 +82,7 @@ INT64 CZorObjectArray::Add (const CZorObject& obj, CZorObject** ppNewZorObject)
 
 CZorObject* CZorObjectArray::GetAt (INT64 npIndex) const
 {
-    if (!ZorAssert (npIndex >= 0 && npIndex < m_npCount, "npIndex >= 0 && npIndex < m_npCount", "zor_array", 131))
+    if (!ZOR_ASSERT (npIndex >= 0 && npIndex < m_npCount, "zor_array", 131))
         return NULL;
     return m_ppElements[npIndex];
 }
@@ -146,7 +146,7 @@ int CZorWrapperObject::IsZorObjectClass (const RUNTIME_CLASS_INFO* pRuntimeClass
 
 CZorObject* CZorWrapperObject::GetZorObjectAs (const RUNTIME_CLASS_INFO* pRuntimeClass) const
 {
-    ZorAssert (IsZorObjectClass (pRuntimeClass), "IsZorObjectClass (pRuntimeClass)", "zor_classes", 162);
+    ZOR_ASSERT (IsZorObjectClass (pRuntimeClass), "zor_classes", 162);
     return GetZorObjectPointer ();
 }
 

@@ -5,7 +5,7 @@ CZorEventObjectPointer::CZorEventObjectPointer (CZorObject* pZorObject)
 {
     ::InitializeCriticalSection (&m_csCount);
     ::InitializeCriticalSection (&m_csSending);
-    ZorAssert (pZorObject != NULL, "pZorObject != NULL", "zor_classes", 251);
+    ZOR_ASSERT (pZorObject != NULL, "zor_classes", 251);
 }
 
 CZorEventObjectPointer::~CZorEventObjectPointer ()
@@ -31,7 +31,7 @@ int CZorEventObjectPointer::BeginSendEvent ()
     {
         ::LeaveCriticalSection (&m_csCount);
         ::LeaveCriticalSection (&m_csSending);
-        ZorAssert (FALSE, "FALSE", "zor_classes", 291);
+        ZOR_ASSERT (FALSE, "zor_classes", 291);
         return 0;
     }
     m_npNumSendingEvents++;
@@ -43,7 +43,7 @@ void CZorEventObjectPointer::EndSendEvent ()
 {
     ::EnterCriticalSection (&m_csCount);
     m_npNumSendingEvents--;
-    ZorAssert (m_npNumSendingEvents >= 0, "m_npNumSendingEvents >= 0", "zor_classes", 305);
+    ZOR_ASSERT (m_npNumSendingEvents >= 0, "zor_classes", 305);
     ::LeaveCriticalSection (&m_csCount);
     ::LeaveCriticalSection (&m_csSending);
     Release ();

@@ -103,10 +103,10 @@ int CZorWinControl::CreateFromParam (CONTROL_CREATE_PARAM* pCreateParam)
 
 int CZorWinControl::CreateWindowFromParam (CONTROL_CREATE_PARAM* pCreateParam, const wchar_t* szClassName)
 {
-    if (!ZorAssert (pCreateParam != NULL, "pCreateParam != NULL", "zpkg_w_mfc_ui_base", 330))
+    if (!ZOR_ASSERT (pCreateParam != NULL, "zpkg_w_mfc_ui_base", 330))
         return 0;
     CZWnd* pWnd = GetWnd ();
-    if (!ZorAssert (pWnd != NULL, "pWnd != NULL", "zpkg_w_mfc_ui_base", 331))
+    if (!ZOR_ASSERT (pWnd != NULL, "zpkg_w_mfc_ui_base", 331))
         return 0;
     pWnd->m_nGroupNumber = pCreateParam->nGroupNumber;
     if (pWnd->m_hWnd != NULL || szClassName == NULL)
@@ -274,7 +274,7 @@ void CZorWinControl::SetText (const CWString& strText)
 int CZorWinControl::ShowMessageBox (const CWString& strText, UINT nType, const CWString& strCaption)
 {
     CZWnd* pWnd = GetWnd ();
-    if (!ZorAssert (pWnd != NULL, "pWnd != NULL", "zpkg_w_mfc_ui_base", 560))
+    if (!ZOR_ASSERT (pWnd != NULL, "zpkg_w_mfc_ui_base", 560))
         return 0;
     HWND hFocus = ::GetFocus ();
     int nResult = pWnd->MessageBox (strText.GetText (), strCaption.GetText (), nType);

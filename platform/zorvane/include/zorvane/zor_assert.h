@@ -19,6 +19,10 @@ inline int ZorAssert (int nCondition, const char* szCondition, const char* szFil
     return nCondition;
 }
 
+// ZorAssert with the condition's own spelling as its text, where the report
+// names the condition as written.
+#define ZOR_ASSERT(condition, szFile, npLine) ZorAssert ((condition), #condition, szFile, npLine)
+
 // The report text: 运行时校验失败("file", line): condition
 void ZorFormatAssertReport (wchar_t* szBuffer, size_t nBufferChars, const char* szCondition, const char* szFile,
                             INT64 npLine, const wchar_t* szExtraText);

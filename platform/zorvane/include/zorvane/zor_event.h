@@ -53,7 +53,7 @@ public:
     {
         CZorEventObjectPointer* pOld = NULL;
         if (pEventReceiver != NULL)
-            ZorAssert (fnReceiver != NULL, "fnReceiver != NULL", "zor_classes", 612);
+            ZOR_ASSERT (fnReceiver != NULL, "zor_classes", 612);
         Lock ();
         if (pEventReceiver != NULL)
         {
