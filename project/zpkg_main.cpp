@@ -27,18 +27,7 @@ using rg_zorvane_MFCJieMian_base::rg_button3;
 
 // ---- rg_startup_class -------------------------------------------------------
 
-const RUNTIME_CLASS_INFO* rg_startup_class::sGetRuntimeClass ()
-{
-    static RUNTIME_CLASS_INFO s_inf;
-    static const RUNTIME_CLASS_INFO* const s_pinf =
-        ZorRuntimeClassInit (&s_inf, "rg_zorvane_app::rg_startup_class", &rg_startup_class::sCreateObject);
-    return s_pinf;
-}
-
-CZorObject* rg_startup_class::sCreateObject ()
-{
-    return ZorNewObject<rg_startup_class> ();
-}
+ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (rg_startup_class, "rg_zorvane_app::rg_startup_class")
 
 rg_startup_class::rg_startup_class ()
 {
@@ -51,12 +40,6 @@ rg_startup_class::rg_startup_class (const rg_startup_class& src) : rg_startup_cl
 
 rg_startup_class::~rg_startup_class ()
 {
-}
-
-void rg_startup_class::Assign (const rg_startup_class& other)
-{
-    OnBeforeAssign ();
-    CopyContent (other);
 }
 
 void rg_startup_class::CopyContent (const rg_startup_class& other)
@@ -75,25 +58,6 @@ int rg_startup_class::IsMembersEqual (const rg_startup_class& other) const
     if (IsDifferentObject (&m_objMainWindow, &other.m_objMainWindow))
         return 0;
     return 1;
-}
-
-CZorObject* rg_startup_class::Clone () const
-{
-    return ZorNewObject<rg_startup_class> (*this);
-}
-
-int rg_startup_class::CopyFrom (const CZorObject& other)
-{
-    if (!other.IsKindOf (rg_startup_class::sGetRuntimeClass ()))
-        return 0;
-    Assign (static_cast<const rg_startup_class&> (other));
-    return 1;
-}
-
-void rg_startup_class::Reset ()
-{
-    rg_startup_class objDefault;
-    Assign (objDefault);
 }
 
 void rg_startup_class::ReadFromStream (CZorBaseInputStream& stream)
@@ -123,18 +87,7 @@ int rg_startup_class::Startup ()
 
 // ---- rg_my_main_window ------------------------------------------------------
 
-const RUNTIME_CLASS_INFO* rg_my_main_window::sGetRuntimeClass ()
-{
-    static RUNTIME_CLASS_INFO s_inf;
-    static const RUNTIME_CLASS_INFO* const s_pinf =
-        ZorRuntimeClassInit (&s_inf, "rg_zorvane_app::rg_my_main_window", &rg_my_main_window::sCreateObject);
-    return s_pinf;
-}
-
-CZorObject* rg_my_main_window::sCreateObject ()
-{
-    return ZorNewObject<rg_my_main_window> ();
-}
+ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (rg_my_main_window, "rg_zorvane_app::rg_my_main_window")
 
 rg_my_main_window::rg_my_main_window () : m_aryDynamicObjects (32), m_pEventReceiver (NULL)
 {
@@ -176,12 +129,6 @@ rg_my_main_window& rg_my_main_window::operator= (const rg_my_main_window& other)
     return *this;
 }
 
-void rg_my_main_window::Assign (const rg_my_main_window& other)
-{
-    OnBeforeAssign ();
-    CopyContent (other);
-}
-
 void rg_my_main_window::CopyContent (const rg_my_main_window& other)
 {
     CZorWinControl::CopyContent (other);
@@ -204,25 +151,6 @@ int rg_my_main_window::IsMembersEqual (const rg_my_main_window& other) const
     if (IsDifferentObject (&m_objButton2, &other.m_objButton2))
         return 0;
     return 1;
-}
-
-CZorObject* rg_my_main_window::Clone () const
-{
-    return ZorNewObject<rg_my_main_window> (*this);
-}
-
-int rg_my_main_window::CopyFrom (const CZorObject& other)
-{
-    if (!other.IsKindOf (rg_my_main_window::sGetRuntimeClass ()))
-        return 0;
-    Assign (static_cast<const rg_my_main_window&> (other));
-    return 1;
-}
-
-void rg_my_main_window::Reset ()
-{
-    rg_my_main_window objDefault;
-    Assign (objDefault);
 }
 
 void rg_my_main_window::ReadFromStream (CZorBaseInputStream& stream)
