@@ -25,6 +25,32 @@ namespace rg_zorvane_app
 using rg_zorvane_MFCJieMian_base::CZorWinControl;
 using rg_zorvane_MFCJieMian_base::rg_button3;
 
+namespace
+{
+// The designed button "动态生成组件": place and size in the main window's
+// client area, and control ID.
+constexpr int kDesignedButtonX = 221;
+constexpr int kDesignedButtonY = 254;
+constexpr int kDesignedButtonWidth = 80;
+constexpr int kDesignedButtonHeight = 32;
+constexpr int kDesignedButtonId = 101;
+
+// Every added button "动态按钮" gets the same place, size and control ID.
+constexpr int kAddedButtonX = 0;
+constexpr int kAddedButtonY = 50;
+constexpr int kAddedButtonWidth = 100;
+constexpr int kAddedButtonHeight = 50;
+constexpr int kAddedButtonId = 0xFFFF;
+
+// The tag with which an added button's click arrives. It equals
+// kDesignedButtonId but is no control ID: the designed button's clicks carry
+// tag 0 and are told apart by identity.
+constexpr int kAddedButtonTag = 101;
+
+// On no page of a paged container.
+constexpr int kNoGroup = -1;
+}
+
 // ---- rg_startup_class -------------------------------------------------------
 
 ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (rg_startup_class, "rg_zorvane_app::rg_startup_class")
@@ -178,7 +204,8 @@ void rg_my_main_window::OnCreated ()
     CZorWinContainer::OnCreated ();
     BindButton1Click ();
     m_objButton1.SetText (CWConstString (L"动态生成组件"));
-    m_objButton1.Create (this, 221, 254, 80, 32, 101, -1);
+    m_objButton1.Create (this, kDesignedButtonX, kDesignedButtonY, kDesignedButtonWidth, kDesignedButtonHeight,
+                         kDesignedButtonId, kNoGroup);
 }
 
 int rg_my_main_window::BindButton1Click ()
@@ -205,14 +232,15 @@ int rg_my_main_window::OnButtonClicked (CZorObject* pSource, int nTag)
             m_aryDynamicObjects.Add (objWrapper);
             CZorWinControl* pControl =
                 static_cast<CZorWinControl*> (objWrapper.GetZorObjectAs (CZorWinControl::sGetRuntimeClass ()));
-            pControl->Create (this, 0, 50, 100, 50, 0xFFFF, -1);
+            pControl->Create (this, kAddedButtonX, kAddedButtonY, kAddedButtonWidth, kAddedButtonHeight, kAddedButtonId,
+                              kNoGroup);
             pControl->SetText (CWConstString (L"动态按钮"));
             // Made from rg_button3's record, so the control is that button.
             static_cast<rg_button3*> (pControl)->SetClickReceiver (&rg_my_main_window::OnButtonClickedThunk,
-                                                                    m_pEventReceiver, 101);
+                                                                    m_pEventReceiver, kAddedButtonTag);
         }
     }
-    else if (nTag == 101)
+    else if (nTag == kAddedButtonTag)
     {
         ShowMessageBox (CWConstString (L"你好，新按钮！"), MB_OK, CWConstString (L"信息:"));
     }
