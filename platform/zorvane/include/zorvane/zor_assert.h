@@ -1,5 +1,9 @@
 // Runtime checks of the class library: a failed check is reported with the
 // condition, the source file and the line, and the caller goes on.
+//
+// The file and line that a report names are report coordinates fixed by its
+// text, not source locations; docs/architecture.md lists every one with the
+// code that raises it.
 #pragma once
 
 #include <windows.h>

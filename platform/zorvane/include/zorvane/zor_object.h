@@ -1,5 +1,13 @@
 // The object model: memory through the application's manager, runtime class
 // records, and the object protocol that every framework object follows.
+//
+//   CZorMemManager                the application's memory manager
+//   CZorCommonBaseWithMemManager  the class allocator of every framework object
+//   RUNTIME_CLASS_INFO            one class's record: creation function, name
+//   CZorObject                    base of every framework object: the protocol
+//   ZorNewObject                  a new object from the class allocator
+//   ZOR_DECLARE_RUNTIME_CLASS, ZOR_IMPLEMENT_RUNTIME_CLASS and their variant
+//                                 the protocol of one class, written once
 #pragma once
 
 #include <windows.h>
