@@ -8,37 +8,16 @@ namespace rg_zorvane_app
 {
 class rg_my_main_window : public rg_zorvane_MFCJieMian_base::CZorWinForm
 {
+    // The object protocol; the kind test's runtime check names this line.
+    ZOR_DECLARE_RUNTIME_CLASS_WITH_KIND_TEST (rg_my_main_window, CZorWinForm, "zcls_rg_my_main_window", 12)
 public:
     rg_my_main_window ();
     rg_my_main_window (const rg_my_main_window& src);
     ~rg_my_main_window () override;
 
     rg_my_main_window& operator= (const rg_my_main_window& other);
-    void Assign (const rg_my_main_window& other);
     void CopyContent (const rg_my_main_window& other);
     void CopyMembers (const rg_my_main_window& other);
-
-    static const RUNTIME_CLASS_INFO* sGetRuntimeClass ();
-    static CZorObject* sCreateObject ();
-
-    const RUNTIME_CLASS_INFO* GetRuntimeClass () const override { return rg_my_main_window::sGetRuntimeClass (); }
-
-    int IsKindOf (const RUNTIME_CLASS_INFO* pRuntimeClass) const override
-    {
-        if (!ZorAssert (IsValidDataPointer (pRuntimeClass, FALSE), "IsValidDataPointer ((pRuntimeClass), FALSE)",
-                        "zcls_rg_my_main_window", 12))
-            return 0;
-        if (IsSameClass (rg_my_main_window::sGetRuntimeClass (), pRuntimeClass))
-            return 1;
-        return CZorWinForm::IsKindOf (pRuntimeClass);
-    }
-
-    int IsEqual (const CZorObject& other) const override
-    {
-        if (!other.IsExactClass (rg_my_main_window::sGetRuntimeClass ()))
-            return 0;
-        return IsEqualContent (static_cast<const rg_my_main_window&> (other));
-    }
 
     int IsEqualContent (const rg_my_main_window& other) const
     {
@@ -48,12 +27,6 @@ public:
     }
 
     int IsMembersEqual (const rg_my_main_window& other) const;
-
-    CZorObject* CreateNew () const override { return ZorNewObject<rg_my_main_window> (); }
-
-    CZorObject* Clone () const override;
-    int CopyFrom (const CZorObject& other) override;
-    void Reset () override;
 
     void ReadFromStream (CZorBaseInputStream& stream) override;
     void WriteToStream (CZorBaseOutputStream& stream) override;

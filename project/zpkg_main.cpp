@@ -25,20 +25,35 @@ namespace rg_zorvane_app
 using rg_zorvane_MFCJieMian_base::CZorWinControl;
 using rg_zorvane_MFCJieMian_base::rg_button3;
 
+namespace
+{
+// The designed button "动态生成组件": place and size in the main window's
+// client area, and control ID.
+constexpr int kDesignedButtonX = 221;
+constexpr int kDesignedButtonY = 254;
+constexpr int kDesignedButtonWidth = 80;
+constexpr int kDesignedButtonHeight = 32;
+constexpr int kDesignedButtonId = 101;
+
+// Every added button "动态按钮" gets the same place, size and control ID.
+constexpr int kAddedButtonX = 0;
+constexpr int kAddedButtonY = 50;
+constexpr int kAddedButtonWidth = 100;
+constexpr int kAddedButtonHeight = 50;
+constexpr int kAddedButtonId = 0xFFFF;
+
+// The tag with which an added button's click arrives. It equals
+// kDesignedButtonId but is no control ID: the designed button's clicks carry
+// tag 0 and are told apart by identity.
+constexpr int kAddedButtonTag = 101;
+
+// On no page of a paged container.
+constexpr int kNoGroup = -1;
+}
+
 // ---- rg_startup_class -------------------------------------------------------
 
-const RUNTIME_CLASS_INFO* rg_startup_class::sGetRuntimeClass ()
-{
-    static RUNTIME_CLASS_INFO s_inf;
-    static const RUNTIME_CLASS_INFO* const s_pinf =
-        ZorRuntimeClassInit (&s_inf, "rg_zorvane_app::rg_startup_class", &rg_startup_class::sCreateObject);
-    return s_pinf;
-}
-
-CZorObject* rg_startup_class::sCreateObject ()
-{
-    return ZorNewObject<rg_startup_class> ();
-}
+ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (rg_startup_class, "rg_zorvane_app::rg_startup_class")
 
 rg_startup_class::rg_startup_class ()
 {
@@ -51,12 +66,6 @@ rg_startup_class::rg_startup_class (const rg_startup_class& src) : rg_startup_cl
 
 rg_startup_class::~rg_startup_class ()
 {
-}
-
-void rg_startup_class::Assign (const rg_startup_class& other)
-{
-    OnBeforeAssign ();
-    CopyContent (other);
 }
 
 void rg_startup_class::CopyContent (const rg_startup_class& other)
@@ -75,25 +84,6 @@ int rg_startup_class::IsMembersEqual (const rg_startup_class& other) const
     if (IsDifferentObject (&m_objMainWindow, &other.m_objMainWindow))
         return 0;
     return 1;
-}
-
-CZorObject* rg_startup_class::Clone () const
-{
-    return ZorNewObject<rg_startup_class> (*this);
-}
-
-int rg_startup_class::CopyFrom (const CZorObject& other)
-{
-    if (!other.IsKindOf (rg_startup_class::sGetRuntimeClass ()))
-        return 0;
-    Assign (static_cast<const rg_startup_class&> (other));
-    return 1;
-}
-
-void rg_startup_class::Reset ()
-{
-    rg_startup_class objDefault;
-    Assign (objDefault);
 }
 
 void rg_startup_class::ReadFromStream (CZorBaseInputStream& stream)
@@ -123,18 +113,7 @@ int rg_startup_class::Startup ()
 
 // ---- rg_my_main_window ------------------------------------------------------
 
-const RUNTIME_CLASS_INFO* rg_my_main_window::sGetRuntimeClass ()
-{
-    static RUNTIME_CLASS_INFO s_inf;
-    static const RUNTIME_CLASS_INFO* const s_pinf =
-        ZorRuntimeClassInit (&s_inf, "rg_zorvane_app::rg_my_main_window", &rg_my_main_window::sCreateObject);
-    return s_pinf;
-}
-
-CZorObject* rg_my_main_window::sCreateObject ()
-{
-    return ZorNewObject<rg_my_main_window> ();
-}
+ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (rg_my_main_window, "rg_zorvane_app::rg_my_main_window")
 
 rg_my_main_window::rg_my_main_window () : m_aryDynamicObjects (32), m_pEventReceiver (NULL)
 {
@@ -176,12 +155,6 @@ rg_my_main_window& rg_my_main_window::operator= (const rg_my_main_window& other)
     return *this;
 }
 
-void rg_my_main_window::Assign (const rg_my_main_window& other)
-{
-    OnBeforeAssign ();
-    CopyContent (other);
-}
-
 void rg_my_main_window::CopyContent (const rg_my_main_window& other)
 {
     CZorWinControl::CopyContent (other);
@@ -204,25 +177,6 @@ int rg_my_main_window::IsMembersEqual (const rg_my_main_window& other) const
     if (IsDifferentObject (&m_objButton2, &other.m_objButton2))
         return 0;
     return 1;
-}
-
-CZorObject* rg_my_main_window::Clone () const
-{
-    return ZorNewObject<rg_my_main_window> (*this);
-}
-
-int rg_my_main_window::CopyFrom (const CZorObject& other)
-{
-    if (!other.IsKindOf (rg_my_main_window::sGetRuntimeClass ()))
-        return 0;
-    Assign (static_cast<const rg_my_main_window&> (other));
-    return 1;
-}
-
-void rg_my_main_window::Reset ()
-{
-    rg_my_main_window objDefault;
-    Assign (objDefault);
 }
 
 void rg_my_main_window::ReadFromStream (CZorBaseInputStream& stream)
@@ -250,7 +204,8 @@ void rg_my_main_window::OnCreated ()
     CZorWinContainer::OnCreated ();
     BindButton1Click ();
     m_objButton1.SetText (CWConstString (L"动态生成组件"));
-    m_objButton1.Create (this, 221, 254, 80, 32, 101, -1);
+    m_objButton1.Create (this, kDesignedButtonX, kDesignedButtonY, kDesignedButtonWidth, kDesignedButtonHeight,
+                         kDesignedButtonId, kNoGroup);
 }
 
 int rg_my_main_window::BindButton1Click ()
@@ -277,14 +232,15 @@ int rg_my_main_window::OnButtonClicked (CZorObject* pSource, int nTag)
             m_aryDynamicObjects.Add (objWrapper);
             CZorWinControl* pControl =
                 static_cast<CZorWinControl*> (objWrapper.GetZorObjectAs (CZorWinControl::sGetRuntimeClass ()));
-            pControl->Create (this, 0, 50, 100, 50, 0xFFFF, -1);
+            pControl->Create (this, kAddedButtonX, kAddedButtonY, kAddedButtonWidth, kAddedButtonHeight, kAddedButtonId,
+                              kNoGroup);
             pControl->SetText (CWConstString (L"动态按钮"));
             // Made from rg_button3's record, so the control is that button.
             static_cast<rg_button3*> (pControl)->SetClickReceiver (&rg_my_main_window::OnButtonClickedThunk,
-                                                                    m_pEventReceiver, 101);
+                                                                    m_pEventReceiver, kAddedButtonTag);
         }
     }
-    else if (nTag == 101)
+    else if (nTag == kAddedButtonTag)
     {
         ShowMessageBox (CWConstString (L"你好，新按钮！"), MB_OK, CWConstString (L"信息:"));
     }

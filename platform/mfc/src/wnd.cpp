@@ -223,7 +223,9 @@ LRESULT CWnd::WindowProc (UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    // Control notifications go back to the control's own object first.
+    // The road of a control's notification turns here: its WM_COMMAND goes
+    // back to the control's own object first, and only what that object does
+    // not handle stays with this window.
     if (message == WM_COMMAND && lParam != 0)
     {
         CWnd* pChild = FromHandlePermanent (reinterpret_cast<HWND> (lParam));

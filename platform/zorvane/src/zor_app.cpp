@@ -41,11 +41,9 @@ CZorAppInstance::~CZorAppInstance ()
 void CZorAppInstance::Init (HINSTANCE hInstance, INT_PTR npArgC, wchar_t** ppszArgV,
                             const RUNTIME_CLASS_INFO* pZorAppRuntimeClass)
 {
-    ZorAssert (pZorAppRuntimeClass != NULL && hInstance != NULL && npArgC >= 0 && m_hInstance == NULL &&
-                   m_pZorAppObject == NULL && m_blpComInitSucceeded == FALSE,
-               "pZorAppRuntimeClass != NULL && hInstance != NULL && npArgC >= 0 && m_hInstance == NULL && "
-               "m_pZorAppObject == NULL && m_blpComInitSucceeded == FALSE",
-               "zor_classes", 330);
+    ZOR_ASSERT (pZorAppRuntimeClass != NULL && hInstance != NULL && npArgC >= 0 && m_hInstance == NULL &&
+                    m_pZorAppObject == NULL && m_blpComInitSucceeded == FALSE,
+                "zor_classes", 330);
     // Once only: a second call must not replace (and so lose) the startup object.
     if (m_pZorAppObject != NULL)
         return;
@@ -77,7 +75,7 @@ void CZorAppInstance::Init (HINSTANCE hInstance, INT_PTR npArgC, wchar_t** ppszA
     if (pObject != NULL)
         pObject->DeleteSelf ();
     m_pZorAppObject = NULL;
-    ZorAssert (FALSE, "FALSE", "zor_classes", 349);
+    ZOR_ASSERT (FALSE, "zor_classes", 349);
     exit (-1);
 }
 
@@ -98,7 +96,7 @@ void CZorAppInstance::Uninit ()
 
 CZorObject* CZorAppInstance::GetZorAppObject () const
 {
-    ZorAssert (m_pZorAppObject != NULL, "m_pZorAppObject != NULL", "zor_app_instance", 106);
+    ZOR_ASSERT (m_pZorAppObject != NULL, "zor_app_instance", 106);
     return m_pZorAppObject;
 }
 
@@ -110,7 +108,7 @@ CZorUserApp::CZorUserApp ()
 {
     // One startup object per process: a further one is reported and not
     // registered, so the registration always names the first.
-    if (ZorAssert (g_objZorApp.m_pZorAppObject == NULL, "g_objZorApp.m_pZorAppObject == NULL", "zor_classes", 13))
+    if (ZOR_ASSERT (g_objZorApp.m_pZorAppObject == NULL, "zor_classes", 13))
         g_objZorApp.m_pZorAppObject = this;
 }
 
@@ -160,7 +158,7 @@ void rg_ChuangKouChengXuLei::OnExit ()
 BOOL CZorMfcAppBase::InitInstance ()
 {
     AfxOleInit ();
-    INITCOMMONCONTROLSEX icc = {8, ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof (icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx (&icc);
     AfxEnableControlContainer ();
     CWinApp::InitInstance ();

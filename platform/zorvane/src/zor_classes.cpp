@@ -43,7 +43,7 @@ ZOR_IMPLEMENT_RUNTIME_CLASS (CZorObjectArray, CZorObject, "CZorObjectArray", "zo
 CZorObjectArray::CZorObjectArray (INT64 npAlignElementCount)
     : m_ppElements (NULL), m_npCount (0), m_npCapacity (0), m_npAlignElementCount (npAlignElementCount)
 {
-    ZorAssert (npAlignElementCount >= 0, "npAlignElementCount >= 0", "zor_array", 52);
+    ZOR_ASSERT (npAlignElementCount >= 0, "zor_array", 52);
     if (m_npAlignElementCount < 1)
         m_npAlignElementCount = 1;
 }
@@ -82,7 +82,7 @@ INT64 CZorObjectArray::Add (const CZorObject& obj, CZorObject** ppNewZorObject)
 
 CZorObject* CZorObjectArray::GetAt (INT64 npIndex) const
 {
-    if (!ZorAssert (npIndex >= 0 && npIndex < m_npCount, "npIndex >= 0 && npIndex < m_npCount", "zor_array", 131))
+    if (!ZOR_ASSERT (npIndex >= 0 && npIndex < m_npCount, "zor_array", 131))
         return NULL;
     return m_ppElements[npIndex];
 }
@@ -146,7 +146,7 @@ int CZorWrapperObject::IsZorObjectClass (const RUNTIME_CLASS_INFO* pRuntimeClass
 
 CZorObject* CZorWrapperObject::GetZorObjectAs (const RUNTIME_CLASS_INFO* pRuntimeClass) const
 {
-    ZorAssert (IsZorObjectClass (pRuntimeClass), "IsZorObjectClass (pRuntimeClass)", "zor_classes", 162);
+    ZOR_ASSERT (IsZorObjectClass (pRuntimeClass), "zor_classes", 162);
     return GetZorObjectPointer ();
 }
 
@@ -202,65 +202,4 @@ int rg_DuiXiangLeiXinXi::IsEqualContent (const rg_DuiXiangLeiXinXi& other) const
 {
     return CZorObject::IsEqualContent (other) && m_pRuntimeClass == other.m_pRuntimeClass ? 1 : 0;
 }
-}
-
-// ---- CZorEventObjectPointer ------------------------------------------------
-
-CZorEventObjectPointer::CZorEventObjectPointer (CZorObject* pZorObject)
-    : m_npNumSendingEvents (0), m_pZorObject (pZorObject), m_blDetaching (FALSE)
-{
-    ::InitializeCriticalSection (&m_csCount);
-    ::InitializeCriticalSection (&m_csSending);
-    ZorAssert (pZorObject != NULL, "pZorObject != NULL", "zor_classes", 251);
-}
-
-CZorEventObjectPointer::~CZorEventObjectPointer ()
-{
-    ::DeleteCriticalSection (&m_csSending);
-    ::DeleteCriticalSection (&m_csCount);
-}
-
-int CZorEventObjectPointer::BeginSendEvent ()
-{
-    // The sending lock is re-entrant: sends nested on this thread, and sends
-    // after this thread detached, enter at once. Another thread's send is
-    // waited for; a Detach on another thread holds the lock for good.
-    while (!::TryEnterCriticalSection (&m_csSending))
-    {
-        if (m_blDetaching)
-            return 0;
-        ::Sleep (0);
-    }
-
-    ::EnterCriticalSection (&m_csCount);
-    if (m_pZorObject == NULL)
-    {
-        ::LeaveCriticalSection (&m_csCount);
-        ::LeaveCriticalSection (&m_csSending);
-        ZorAssert (FALSE, "FALSE", "zor_classes", 291);
-        return 0;
-    }
-    m_npNumSendingEvents++;
-    ::LeaveCriticalSection (&m_csCount);
-    return 1;
-}
-
-void CZorEventObjectPointer::EndSendEvent ()
-{
-    ::EnterCriticalSection (&m_csCount);
-    m_npNumSendingEvents--;
-    ZorAssert (m_npNumSendingEvents >= 0, "m_npNumSendingEvents >= 0", "zor_classes", 305);
-    ::LeaveCriticalSection (&m_csCount);
-    ::LeaveCriticalSection (&m_csSending);
-    Release ();
-}
-
-void CZorEventObjectPointer::Detach ()
-{
-    ::InterlockedExchange (&m_blDetaching, TRUE);
-    ::EnterCriticalSection (&m_csSending);
-    ::EnterCriticalSection (&m_csCount);
-    m_pZorObject = NULL;
-    ::LeaveCriticalSection (&m_csCount);
-    Release ();
 }

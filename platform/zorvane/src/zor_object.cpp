@@ -17,7 +17,7 @@ struct BLOCK_HEADER
 
 void OutOfMemory ()
 {
-    ZorAssert (FALSE, "FALSE", "zor_classes", 212);
+    ZOR_ASSERT (FALSE, "zor_classes", 212);
     exit (-1);
 }
 }
@@ -115,7 +115,7 @@ void* CZorCommonBaseWithMemManager::operator new (size_t nSize)
 
 void CZorCommonBaseWithMemManager::operator delete (void* p)
 {
-    if (!ZorAssert (p != NULL, "p != NULL", "zor_app_instance", 68))
+    if (!ZOR_ASSERT (p != NULL, "zor_app_instance", 68))
         return;
     g_objZorApp.GetMemManager ()->Free (p);
 }
@@ -156,8 +156,7 @@ RUNTIME_CLASS_INFO* ZorRuntimeClassInit (RUNTIME_CLASS_INFO* pinfRuntimeClass, c
 
 int IsSameClass (const RUNTIME_CLASS_INFO* pinfRecord, const RUNTIME_CLASS_INFO* pinfRuntimeClass)
 {
-    if (!ZorAssert (IsValidDataPointer (pinfRuntimeClass, FALSE), "IsValidDataPointer ((pinfRuntimeClass), FALSE)",
-                    "zor_object", 64))
+    if (!ZOR_ASSERT (IsValidDataPointer ((pinfRuntimeClass), FALSE), "zor_object", 64))
         return 0;
     if (pinfRecord == pinfRuntimeClass)
         return 1;
@@ -191,7 +190,7 @@ int IsValidDataPointer (const void* p, size_t nSize, BOOL blWrite)
 
 CZorObject* RUNTIME_CLASS_INFO::CreateObject () const
 {
-    if (!ZorAssert (m_pfnCreateObject != NULL, "m_pfnCreateObject != NULL", "zor_object", 98))
+    if (!ZOR_ASSERT (m_pfnCreateObject != NULL, "zor_object", 98))
         return NULL;
     return m_pfnCreateObject ();
 }
@@ -307,8 +306,7 @@ int CZorObject::IsEqualContent (const CZorObject& other) const
 
 int CZorObject::IsExactClass (const RUNTIME_CLASS_INFO* pRuntimeClass) const
 {
-    if (!ZorAssert (IsValidDataPointer (pRuntimeClass, FALSE), "IsValidDataPointer ((pRuntimeClass), FALSE)",
-                    "zor_object", 335))
+    if (!ZOR_ASSERT (IsValidDataPointer ((pRuntimeClass), FALSE), "zor_object", 335))
         return 0;
     return IsSameClass (GetRuntimeClass (), pRuntimeClass);
 }

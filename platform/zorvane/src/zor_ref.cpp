@@ -15,7 +15,7 @@ void CRefObject::AddRef ()
 
 void CRefObject::Release ()
 {
-    if (!ZorAssert (m_npRefCount > 0, "m_npRefCount > 0", "zor_object", 402))
+    if (!ZOR_ASSERT (m_npRefCount > 0, "zor_object", 402))
         return;
     if (::InterlockedDecrement64 (&m_npRefCount) == 0)
     {

@@ -1,5 +1,12 @@
 // The application: the process-wide instance, the program classes that a
 // program's startup class derives, and the MFC application around them.
+//
+//   CZorAppInstance         the process-wide instance g_objZorApp
+//   CZorUserApp             base of every startup object
+//   rg_ChengXuLei           a program
+//   rg_ChuangKouChengXuLei  a program with windows
+//   CZorMfcAppBase          MFC's side of the start-up
+//   CZorMFCApp              the MFC application g_objZorMfcApp
 #pragma once
 
 #include "mfc/mfc_app.h"

@@ -1,5 +1,9 @@
 // Runtime checks of the class library: a failed check is reported with the
 // condition, the source file and the line, and the caller goes on.
+//
+// The file and line that a report names are report coordinates fixed by its
+// text, not source locations; docs/architecture.md lists every one with the
+// code that raises it.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +22,10 @@ inline int ZorAssert (int nCondition, const char* szCondition, const char* szFil
         ZorAssertFailed (szCondition, szFile, npLine);
     return nCondition;
 }
+
+// ZorAssert with the condition's own spelling as its text, where the report
+// names the condition as written.
+#define ZOR_ASSERT(condition, szFile, npLine) ZorAssert ((condition), #condition, szFile, npLine)
 
 // The report text: 运行时校验失败("file", line): condition
 void ZorFormatAssertReport (wchar_t* szBuffer, size_t nBufferChars, const char* szCondition, const char* szFile,

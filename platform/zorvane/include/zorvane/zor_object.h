@@ -1,5 +1,13 @@
 // The object model: memory through the application's manager, runtime class
 // records, and the object protocol that every framework object follows.
+//
+//   CZorMemManager                the application's memory manager
+//   CZorCommonBaseWithMemManager  the class allocator of every framework object
+//   RUNTIME_CLASS_INFO            one class's record: creation function, name
+//   CZorObject                    base of every framework object: the protocol
+//   ZorNewObject                  a new object from the class allocator
+//   ZOR_DECLARE_RUNTIME_CLASS, ZOR_IMPLEMENT_RUNTIME_CLASS and their variant
+//                                 the protocol of one class, written once
 #pragma once
 
 #include <windows.h>
@@ -159,63 +167,84 @@ T* ZorNewObject (ARGS&&... args)
 // The protocol of a framework class: its record, kind test, equality and
 // copies. The class provides a default and a copy constructor, CopyContent and
 // IsEqualContent (inherited ones do when it adds no data).
-#define ZOR_DECLARE_RUNTIME_CLASS(cls)                                             \
-public:                                                                            \
-    static const RUNTIME_CLASS_INFO* sGetRuntimeClass ();                          \
-    static CZorObject* sCreateObject ();                                           \
-    const RUNTIME_CLASS_INFO* GetRuntimeClass () const override;                   \
-    int IsEqual (const CZorObject& other) const override;                          \
-    CZorObject* CreateNew () const override;                                       \
-    CZorObject* Clone () const override;                                           \
-    int CopyFrom (const CZorObject& other) override;                               \
-    void Reset () override;                                                        \
-    int IsKindOf (const RUNTIME_CLASS_INFO* pRuntimeClass) const override;        \
-    void Assign (const cls& other)                                                 \
-    {                                                                              \
-        OnBeforeAssign ();                                                         \
-        CopyContent (other);                                                       \
+//
+// ZOR_DECLARE_RUNTIME_CLASS (cls) in the class goes with
+// ZOR_IMPLEMENT_RUNTIME_CLASS (cls, base, szFullName, szFile, nLine) in its
+// source. A class whose kind test stands in its declaration uses
+// ZOR_DECLARE_RUNTIME_CLASS_WITH_KIND_TEST (cls, base, szFile, nLine) with
+// ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (cls, szFullName) instead.
+// szFile and nLine are the report coordinates of the kind test's runtime check.
+
+// The kind test: the runtime check, the class's own record, then the base's.
+#define ZOR_RUNTIME_CLASS_KIND_TEST_BODY(cls, base, szFile, nLine)                    \
+    {                                                                                 \
+        if (!ZOR_ASSERT (IsValidDataPointer ((pRuntimeClass), FALSE), szFile, nLine)) \
+            return 0;                                                                 \
+        if (IsSameClass (cls::sGetRuntimeClass (), pRuntimeClass))                    \
+            return 1;                                                                 \
+        return base::IsKindOf (pRuntimeClass);                                        \
     }
 
-#define ZOR_IMPLEMENT_RUNTIME_CLASS(cls, base, szFullName, szFile, nLine)          \
-    const RUNTIME_CLASS_INFO* cls::sGetRuntimeClass ()                             \
-    {                                                                              \
-        static RUNTIME_CLASS_INFO s_inf;                                           \
-        static const RUNTIME_CLASS_INFO* const s_p =                               \
-            ZorRuntimeClassInit (&s_inf, szFullName, &cls::sCreateObject);         \
-        return s_p;                                                                \
-    }                                                                              \
-    CZorObject* cls::sCreateObject () { return ZorNewObject<cls> (); }                          \
-    const RUNTIME_CLASS_INFO* cls::GetRuntimeClass () const                        \
-    {                                                                              \
-        return cls::sGetRuntimeClass ();                                           \
-    }                                                                              \
-    int cls::IsEqual (const CZorObject& other) const                               \
-    {                                                                              \
-        if (!other.IsExactClass (cls::sGetRuntimeClass ()))                        \
-            return 0;                                                              \
-        return IsEqualContent (static_cast<const cls&> (other));                   \
-    }                                                                              \
-    CZorObject* cls::CreateNew () const { return ZorNewObject<cls> (); }           \
-    CZorObject* cls::Clone () const { return ZorNewObject<cls> (*this); }          \
-    int cls::CopyFrom (const CZorObject& other)                                    \
-    {                                                                              \
-        if (!other.IsKindOf (cls::sGetRuntimeClass ()))                            \
-            return 0;                                                              \
-        Assign (static_cast<const cls&> (other));                                  \
-        return 1;                                                                  \
-    }                                                                              \
-    void cls::Reset ()                                                             \
-    {                                                                              \
-        cls objDefault;                                                            \
-        Assign (objDefault);                                                       \
-    }                                                                              \
-    int cls::IsKindOf (const RUNTIME_CLASS_INFO* pRuntimeClass) const              \
-    {                                                                              \
-        if (!ZorAssert (IsValidDataPointer (pRuntimeClass, FALSE),                 \
-                        "IsValidDataPointer ((pRuntimeClass), FALSE)", szFile,     \
-                        nLine))                                                    \
-            return 0;                                                              \
-        if (IsSameClass (cls::sGetRuntimeClass (), pRuntimeClass))                 \
-            return 1;                                                              \
-        return base::IsKindOf (pRuntimeClass);                                     \
+#define ZOR_DECLARE_RUNTIME_CLASS_BUT_KIND_TEST(cls)                                \
+public:                                                                             \
+    static const RUNTIME_CLASS_INFO* sGetRuntimeClass ();                           \
+    static CZorObject* sCreateObject ();                                            \
+    const RUNTIME_CLASS_INFO* GetRuntimeClass () const override;                    \
+    int IsEqual (const CZorObject& other) const override;                           \
+    CZorObject* CreateNew () const override;                                        \
+    CZorObject* Clone () const override;                                            \
+    int CopyFrom (const CZorObject& other) override;                                \
+    void Reset () override;                                                         \
+    void Assign (const cls& other)                                                  \
+    {                                                                               \
+        OnBeforeAssign ();                                                          \
+        CopyContent (other);                                                        \
     }
+
+#define ZOR_DECLARE_RUNTIME_CLASS(cls)                                              \
+    ZOR_DECLARE_RUNTIME_CLASS_BUT_KIND_TEST (cls)                                   \
+    int IsKindOf (const RUNTIME_CLASS_INFO* pRuntimeClass) const override;
+
+#define ZOR_DECLARE_RUNTIME_CLASS_WITH_KIND_TEST(cls, base, szFile, nLine)          \
+    ZOR_DECLARE_RUNTIME_CLASS_BUT_KIND_TEST (cls)                                   \
+    int IsKindOf (const RUNTIME_CLASS_INFO* pRuntimeClass) const override           \
+    ZOR_RUNTIME_CLASS_KIND_TEST_BODY (cls, base, szFile, nLine)
+
+#define ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST(cls, szFullName)                  \
+    const RUNTIME_CLASS_INFO* cls::sGetRuntimeClass ()                              \
+    {                                                                               \
+        static RUNTIME_CLASS_INFO s_inf;                                            \
+        static const RUNTIME_CLASS_INFO* const s_p =                                \
+            ZorRuntimeClassInit (&s_inf, szFullName, &cls::sCreateObject);          \
+        return s_p;                                                                 \
+    }                                                                               \
+    CZorObject* cls::sCreateObject () { return ZorNewObject<cls> (); }              \
+    const RUNTIME_CLASS_INFO* cls::GetRuntimeClass () const                         \
+    {                                                                               \
+        return cls::sGetRuntimeClass ();                                            \
+    }                                                                               \
+    int cls::IsEqual (const CZorObject& other) const                                \
+    {                                                                               \
+        if (!other.IsExactClass (cls::sGetRuntimeClass ()))                         \
+            return 0;                                                               \
+        return IsEqualContent (static_cast<const cls&> (other));                    \
+    }                                                                               \
+    CZorObject* cls::CreateNew () const { return ZorNewObject<cls> (); }            \
+    CZorObject* cls::Clone () const { return ZorNewObject<cls> (*this); }           \
+    int cls::CopyFrom (const CZorObject& other)                                     \
+    {                                                                               \
+        if (!other.IsKindOf (cls::sGetRuntimeClass ()))                             \
+            return 0;                                                               \
+        Assign (static_cast<const cls&> (other));                                   \
+        return 1;                                                                   \
+    }                                                                               \
+    void cls::Reset ()                                                              \
+    {                                                                               \
+        cls objDefault;                                                             \
+        Assign (objDefault);                                                        \
+    }
+
+#define ZOR_IMPLEMENT_RUNTIME_CLASS(cls, base, szFullName, szFile, nLine)           \
+    ZOR_IMPLEMENT_RUNTIME_CLASS_BUT_KIND_TEST (cls, szFullName)                     \
+    int cls::IsKindOf (const RUNTIME_CLASS_INFO* pRuntimeClass) const               \
+    ZOR_RUNTIME_CLASS_KIND_TEST_BODY (cls, base, szFile, nLine)

@@ -1,7 +1,20 @@
 // The window layer: controls, containers, forms and push buttons.
+//
+//   CRefZorMenu, rg_CaiChanLei    a menu body and the menu object    zor_ui_menu.cpp
+//   CONTROL_CREATE_PARAM          a control's window before creation
+//   CMfcWndObject                 a control's window body            zor_ui_control.cpp
+//   CZorWinControl                base of every control and window   zor_ui_control.cpp
+//   CZorWinContainer              a control that holds controls      zor_ui_container.cpp
+//   rg_ZuJianBuJuQi               the component layouter             zor_ui_container.cpp
+//   CZorWinForm                   a top-level window                 zor_ui_form.cpp
+//   rg_AnNiuJiChuLei, rg_button3  push buttons and their click       zor_ui_button.cpp
+//
+// The MFC window objects behind them are in zor_ui_wnd.h; each family's
+// source holds its window object's code too.
 #pragma once
 
 #include "zorvane/zor_classes.h"
+#include "zorvane/zor_event.h"
 #include "zorvane/zor_ref.h"
 #include "zorvane/zor_string.h"
 #include "zorvane/zor_ui_wnd.h"

@@ -1,5 +1,12 @@
 // The MFC window objects behind the framework's controls. Each reports its
 // window's events to the listener that its control connected.
+//
+//   IButtonEventListener, IContainerEventListener, IWinFormEventListener
+//                      what the controls hear from their windows
+//   CZWnd              framework memory and the page placement
+//   CZWnd_Button       a push button's window: the reflected BN_CLICKED
+//   CZWnd_Container    a container's window: WM_CREATE
+//   CZWnd_WinForm      a form's window: WM_CREATE and PreTranslateMessage
 #pragma once
 
 #include "mfc/mfc_wnd.h"

@@ -3,6 +3,7 @@
 #include "zorvane/zor_app.h"
 #include "zorvane/zor_assert.h"
 #include "zorvane/zor_classes.h"
+#include "zorvane/zor_event.h"
 #include "zorvane/zor_object.h"
 #include "zorvane/zor_ref.h"
 #include "zorvane/zor_stream.h"
