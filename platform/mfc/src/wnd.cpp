@@ -20,11 +20,11 @@ HANDLE_MAP& GetHandleMap ()
     return *s_pMap;
 }
 
-// The object waiting for its window in CreateEx on this thread.
+// The object waiting for its window in CreateEx on this thread. A window of
+// a class whose procedure is AfxWndProc takes it with its first message; no
+// hook is needed, since a thread's CBT hook costs three calls to the window
+// server on every window made on the thread.
 thread_local CWnd* t_pWndInit = NULL;
-// Installed on a thread's first CreateEx and kept: hooking around every
-// creation would cost two calls to the window server each time.
-thread_local HHOOK t_hHookCbt = NULL;
 
 // The message being handled on this thread, for Default().
 struct CURRENT_MSG
@@ -35,17 +35,6 @@ struct CURRENT_MSG
     LPARAM lParam;
 };
 thread_local CURRENT_MSG t_msgCur = {NULL, 0, 0, 0};
-}
-
-LRESULT CALLBACK AfxCbtFilterHook (int nCode, WPARAM wParam, LPARAM lParam)
-{
-    if (nCode == HCBT_CREATEWND && t_pWndInit != NULL)
-    {
-        CWnd* pWnd = t_pWndInit;
-        t_pWndInit = NULL;
-        pWnd->Attach (reinterpret_cast<HWND> (wParam));
-    }
-    return ::CallNextHookEx (t_hHookCbt, nCode, wParam, lParam);
 }
 
 CWnd::CWnd () : m_hWnd (NULL), m_pfnSuper (NULL)
@@ -78,8 +67,11 @@ void CWnd::Attach (HWND hWnd)
     ::AcquireSRWLockExclusive (&handles.lock);
     handles.map[hWnd] = this;
     ::ReleaseSRWLockExclusive (&handles.lock);
-    m_pfnSuper = reinterpret_cast<WNDPROC> (
-        ::SetWindowLongPtrW (hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&AfxWndProc)));
+    // A window of an own class reaches AfxWndProc already; others are subclassed.
+    m_pfnSuper = NULL;
+    if (reinterpret_cast<WNDPROC> (::GetWindowLongPtrW (hWnd, GWLP_WNDPROC)) != &AfxWndProc)
+        m_pfnSuper = reinterpret_cast<WNDPROC> (
+            ::SetWindowLongPtrW (hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&AfxWndProc)));
 }
 
 void CWnd::Detach ()
@@ -101,8 +93,6 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
     if (m_hWnd != NULL)
         return FALSE;
 
-    if (t_hHookCbt == NULL)
-        t_hHookCbt = ::SetWindowsHookExW (WH_CBT, &AfxCbtFilterHook, NULL, ::GetCurrentThreadId ());
     CWnd* pPrevInit = t_pWndInit;
     t_pWndInit = this;
 
@@ -117,6 +107,10 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
         Detach ();
         return FALSE;
     }
+    // A system control (no AfxWndProc of its own) is subclassed now; its
+    // creation messages went to its class alone.
+    if (m_hWnd == NULL)
+        Attach (hWnd);
     return TRUE;
 }
 
@@ -189,6 +183,13 @@ void CWnd::PostNcDestroy ()
 LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent (hWnd);
+    if (pWnd == NULL && t_pWndInit != NULL && (message == WM_GETMINMAXINFO || message == WM_NCCREATE))
+    {
+        // The first message of a window that CreateEx is making.
+        pWnd = t_pWndInit;
+        t_pWndInit = NULL;
+        pWnd->Attach (hWnd);
+    }
     if (pWnd == NULL)
         return ::DefWindowProcW (hWnd, message, wParam, lParam);
 
