@@ -2,6 +2,8 @@
 //   --ole   first runs the start-up calls that the program's MFC layer makes
 //           (OLE, COM apartment, common controls), to tell their share of the
 //           program's start-up time apart.
+//   --same-calls  adds each button as the program does: caption set after
+//           creation and the button invalidated, subclassed window procedure.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -13,6 +15,7 @@
 int WINAPI wWinMain (HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
 {
     BOOL blOle = lpCmdLine != NULL && wcsstr (lpCmdLine, L"--ole") != NULL;
+    DWORD dwSteps = lpCmdLine != NULL && wcsstr (lpCmdLine, L"--same-calls") != NULL ? zorbench::BASELINE_SAME_CALLS : 0;
     if (blOle)
     {
         ::OleInitialize (NULL);
@@ -21,7 +24,7 @@ int WINAPI wWinMain (HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
         ::CoInitializeEx (NULL, COINIT_APARTMENTTHREADED);
     }
 
-    if (zorbench::CreateBaselineMainWindow (hInstance, TRUE) == NULL)
+    if (zorbench::CreateBaselineMainWindow (hInstance, TRUE, dwSteps) == NULL)
         return -1;
 
     MSG msg = {};

@@ -14,8 +14,6 @@ const DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP 
 const int kClientWidth = 500;
 const int kClientHeight = 300;
 
-const wchar_t kPropName[] = L"ZorBenchButton";
-
 struct WINDOW_STATE
 {
     BOOL m_blQuitOnDestroy;
@@ -47,12 +45,10 @@ LRESULT CALLBACK CbtHookProc (int nCode, WPARAM wParam, LPARAM lParam)
     return ::CallNextHookEx (g_hCbtHook, nCode, wParam, lParam);
 }
 
+// The framework finds a window's object in process, without a window
+// property: passing the message on is the only Windows call it adds.
 LRESULT CALLBACK SubclassedButtonProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // Looked up per message, as a handle map would be.
-    ::GetPropW (hWnd, kPropName);
-    if (message == WM_NCDESTROY)
-        ::RemovePropW (hWnd, kPropName);
     return ::CallWindowProcW (g_pfnButtonProc, hWnd, message, wParam, lParam);
 }
 
@@ -77,7 +73,6 @@ HWND AddButton (HWND hParent, WINDOW_STATE* pState, DWORD dwSteps, const wchar_t
         return NULL;
     if ((dwSteps & BASELINE_SUBCLASS) != 0)
     {
-        ::SetPropW (hButton, kPropName, pState);
         g_pfnButtonProc = reinterpret_cast<WNDPROC> (::SetWindowLongPtrW (
             hButton, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&SubclassedButtonProc)));
     }

@@ -19,8 +19,11 @@ enum
     BASELINE_TEXT_AFTER_CREATE = 0x1,
     // A thread CBT hook set before and removed after each CreateWindowExW.
     BASELINE_CBT_HOOK = 0x2,
-    // A window property and a subclassed window procedure on each button.
-    BASELINE_SUBCLASS = 0x4
+    // A subclassed window procedure on each button.
+    BASELINE_SUBCLASS = 0x4,
+    // The calls that the program makes for each added button, without the
+    // framework around them.
+    BASELINE_SAME_CALLS = BASELINE_TEXT_AFTER_CREATE | BASELINE_SUBCLASS
 };
 
 // Creates and shows the window on the calling thread; NULL when Windows

@@ -28,19 +28,27 @@ namespace
 {
 const wchar_t kMainCaption[] = L"我的主窗口";
 const int kStartupRuns = 15;
-const int kClickRounds = 3;
+const int kClickSessions = 3;
 const int kClicks = 1000;
 const int kEdgeClicks = 100;
 const int kBlockClicks = 50;
+// Growth with the number of buttons: one session with each baseline, as
+// three processes of 10,000 windows would come near the window server's
+// limit of about 32,700.
+const int kGrowthClicks = 10000;
+const int kGrowthBlockClicks = 100;
+const int kGrowthSpan = 1000;
 const DWORD kWindowTimeoutMs = 30000;
 const DWORD kExitTimeoutMs = 15000;
 const UINT kClickTimeoutMs = 10000;
-const DWORD kHeapProbeTimeoutMs = 180000;
+const DWORD kHeapProbeTimeoutMs = 300000;
 
-const double kStartupGoal = 1.10;
-const double kClickGoal = 1.10;
-const double kFlatGoal = 1.10;
-const double kHeapGoalBytes = 1024.0;
+const double kStartupGoal = 1.05;
+const double kClickGoal = 1.05;
+const double kEdgeGoal = 1.05;
+const double kGrowthGoal = 1.00;
+const double kMemoryGoal = 1.25;
+const double kHeapGoalBytes = 512.0;
 
 zorbench::CStopwatchClock g_clock;
 
@@ -159,11 +167,19 @@ double MeasureStartup (const SUBJECT& subject)
     return dblMs;
 }
 
+// Subjects of the click sessions, by index.
+enum
+{
+    SUBJECT_APP,
+    SUBJECT_SAME_CALLS,
+    SUBJECT_IDIOMATIC,
+    SUBJECT_SAME_CALLS_OLE,
+    SUBJECT_COUNT
+};
+
+// What all click sessions of one subject gave.
 struct CLICK_RESULTS
 {
-    std::vector<double> m_aryClickUs;
-    std::vector<double> m_aryFirstUs;
-    std::vector<double> m_aryLastUs;
     std::vector<double> m_aryPrivatePerButton;
     int m_nSessions = 0;
     int m_nFailures = 0;
@@ -203,13 +219,13 @@ int CountAddedButtons (HWND hParent)
 // One process of a click session.
 struct CLICK_PROCESS
 {
+    int m_nSubject = 0;
     const SUBJECT* m_pSubject = NULL;
-    CLICK_RESULTS* m_pResults = NULL;
     e2e::CAppProcess m_proc;
     HWND m_hWnd = NULL;
     HWND m_hButton = NULL;
     SIZE_T m_nPrivateBefore = 0;
-    std::vector<double> m_aryUs;
+    int m_nClicksDone = 0;
     bool m_blFailed = false;
 };
 
@@ -239,9 +255,9 @@ void RoundTrip (const CLICK_PROCESS& cp)
     ::SendMessageTimeoutW (cp.m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kClickTimeoutMs, &dwResult);
 }
 
-// nCount clicks on the designed button, each timed alone; false when one
-// was not handled in time.
-bool ClickBlock (CLICK_PROCESS& cp, int nCount)
+// nCount clicks on the designed button, each timed alone, into paryUs; false
+// when one was not handled in time.
+bool ClickBlock (CLICK_PROCESS& cp, int nCount, std::vector<double>* paryUs)
 {
     for (int i = 0; i < nCount; i++)
     {
@@ -251,18 +267,18 @@ bool ClickBlock (CLICK_PROCESS& cp, int nCount)
         // side might open cannot stop the run.
         if (!::SendMessageTimeoutW (cp.m_hButton, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeoutMs, &dwResult))
         {
-            fprintf (stderr, "zorvane_bench: %s: click %zu was not handled in time\n", cp.m_pSubject->m_szName,
-                     cp.m_aryUs.size () + 1);
+            fprintf (stderr, "zorvane_bench: %s: click %d was not handled in time\n", cp.m_pSubject->m_szName,
+                     cp.m_nClicksDone + 1);
             return false;
         }
-        cp.m_aryUs.push_back (g_clock.UsSince (npStart));
+        paryUs->push_back (g_clock.UsSince (npStart));
+        cp.m_nClicksDone++;
     }
     return true;
 }
 
-void CollectClickResults (CLICK_PROCESS& cp)
+void CollectClickResults (CLICK_PROCESS& cp, int nClicks, CLICK_RESULTS* pResults)
 {
-    CLICK_RESULTS* pResults = cp.m_pResults;
     if (cp.m_blFailed)
     {
         pResults->m_nFailures++;
@@ -273,60 +289,84 @@ void CollectClickResults (CLICK_PROCESS& cp)
     SIZE_T nPrivateAfter = GetPrivateBytes (cp.m_proc.GetProcessHandle (), &g_szPrivateField);
     int nButtons = CountAddedButtons (cp.m_hWnd);
     CloseAndWait (cp.m_proc, cp.m_hWnd);
-    if (nButtons != kClicks)
+    if (nButtons != nClicks)
     {
         fprintf (stderr, "zorvane_bench: %s: %d buttons after %d clicks\n", cp.m_pSubject->m_szName, nButtons,
-                 kClicks);
+                 nClicks);
         pResults->m_nButtonsShort++;
     }
-    const std::vector<double>& aryUs = cp.m_aryUs;
     pResults->m_nSessions++;
-    pResults->m_aryClickUs.insert (pResults->m_aryClickUs.end (), aryUs.begin (), aryUs.end ());
-    std::vector<double> aryFirst = zorbench::Slice (aryUs, 0, kEdgeClicks);
-    std::vector<double> aryLast = zorbench::Slice (aryUs, aryUs.size () - kEdgeClicks, kEdgeClicks);
-    pResults->m_aryFirstUs.insert (pResults->m_aryFirstUs.end (), aryFirst.begin (), aryFirst.end ());
-    pResults->m_aryLastUs.insert (pResults->m_aryLastUs.end (), aryLast.begin (), aryLast.end ());
     pResults->m_aryPrivatePerButton.push_back (
-        (static_cast<double> (nPrivateAfter) - static_cast<double> (cp.m_nPrivateBefore)) / kClicks);
+        (static_cast<double> (nPrivateAfter) - static_cast<double> (cp.m_nPrivateBefore)) / nClicks);
 }
 
-// Both processes at once, side by side, kClicks clicks each in blocks of
-// kBlockClicks by turns: a busy machine slows both alike. Not click by
-// click: a click focuses its button, so each change of process would also
-// move the activation, which costs more than the click.
-void RunClickSession (const SUBJECT& app, CLICK_RESULTS* pAppResults, const SUBJECT& baseline,
-                      CLICK_RESULTS* pBaseResults, bool blAppFirst)
+// One session: a process of each subject at once, nClicks clicks each, in
+// blocks of nBlockClicks by turns, a different one first in each round, so
+// that a busy machine weighs on all alike. Not click by click: a click
+// focuses its button, so each change of process would also move the
+// activation, which costs more than the click. Appends one CLICK_BLOCK per
+// block to paryBlocks (its median click, or with blTotal its total time).
+void RunClickSession (const std::vector<int>& arySubjects, const SUBJECT* const* paSubjects, int nSession,
+                      int nClicks, int nBlockClicks, bool blTotal, CLICK_RESULTS* paResults,
+                      std::vector<zorbench::CLICK_BLOCK>* paryBlocks)
 {
-    CLICK_PROCESS aryProcs[2];
-    aryProcs[0].m_pSubject = &app;
-    aryProcs[0].m_pResults = pAppResults;
-    aryProcs[1].m_pSubject = &baseline;
-    aryProcs[1].m_pResults = pBaseResults;
-    for (CLICK_PROCESS& cp : aryProcs)
+    size_t n = arySubjects.size ();
+    std::vector<CLICK_PROCESS> aryProcs (n);
+    bool blAllStarted = true;
+    for (size_t k = 0; k < n; k++)
     {
-        cp.m_aryUs.reserve (kClicks);
+        CLICK_PROCESS& cp = aryProcs[k];
+        cp.m_nSubject = arySubjects[k];
+        cp.m_pSubject = paSubjects[cp.m_nSubject];
         if (!StartClickProcess (cp))
+        {
             cp.m_blFailed = true;
+            blAllStarted = false;
+        }
     }
-    if (!aryProcs[0].m_blFailed && !aryProcs[1].m_blFailed)
+    if (blAllStarted)
     {
-        // The program stays centred; the baseline goes to the left of it.
-        RECT rc = {};
-        ::GetWindowRect (aryProcs[1].m_hWnd, &rc);
-        ::SetWindowPos (aryProcs[1].m_hWnd, NULL, 16, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Spread over the screen's width; where four overlap, only their
+        // right edges, away from the buttons, are covered.
+        for (size_t k = 0; k < n; k++)
+        {
+            RECT rc = {};
+            ::GetWindowRect (aryProcs[k].m_hWnd, &rc);
+            int nSpace = (std::max) (0, static_cast<int> (::GetSystemMetrics (SM_CXSCREEN) - (rc.right - rc.left)));
+            int x = n > 1 ? static_cast<int> (nSpace * k / (n - 1)) : 0;
+            ::SetWindowPos (aryProcs[k].m_hWnd, NULL, x, rc.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         for (CLICK_PROCESS& cp : aryProcs)
         {
             RoundTrip (cp);
             cp.m_nPrivateBefore = GetPrivateBytes (cp.m_proc.GetProcessHandle (), &g_szPrivateField);
         }
-        for (int nRound = 0; nRound * kBlockClicks < kClicks; nRound++)
+        std::vector<double> aryUs;
+        aryUs.reserve (nBlockClicks);
+        for (int nRound = 0; nRound * nBlockClicks < nClicks; nRound++)
         {
-            int nBlock = (std::min) (kBlockClicks, kClicks - nRound * kBlockClicks);
-            for (int k = 0; k < 2; k++)
+            int nBlock = (std::min) (nBlockClicks, nClicks - nRound * nBlockClicks);
+            for (size_t k = 0; k < n; k++)
             {
-                CLICK_PROCESS& cp = aryProcs[(k + nRound + (blAppFirst ? 0 : 1)) % 2];
-                if (!cp.m_blFailed && !ClickBlock (cp, nBlock))
+                CLICK_PROCESS& cp = aryProcs[(k + nRound + nSession) % n];
+                if (cp.m_blFailed)
+                    continue;
+                aryUs.clear ();
+                int nFirstClick = cp.m_nClicksDone;
+                if (!ClickBlock (cp, nBlock, &aryUs))
+                {
                     cp.m_blFailed = true;
+                    continue;
+                }
+                double dblUs = 0.0;
+                if (blTotal)
+                {
+                    for (double dbl : aryUs)
+                        dblUs += dbl;
+                }
+                else
+                    dblUs = zorbench::Median (aryUs);
+                paryBlocks->push_back ({cp.m_nSubject, nSession, nFirstClick, dblUs});
             }
         }
     }
@@ -336,7 +376,7 @@ void RunClickSession (const SUBJECT& app, CLICK_RESULTS* pAppResults, const SUBJ
             cp.m_blFailed = true;
     }
     for (CLICK_PROCESS& cp : aryProcs)
-        CollectClickResults (cp);
+        CollectClickResults (cp, nClicks, &paResults[cp.m_nSubject]);
 }
 
 typedef std::map<std::string, double> FIGURES;
@@ -417,11 +457,11 @@ double Ratio (double dblA, double dblB)
 
 // ---- Printing -------------------------------------------------------------------
 
-const int kLabelWidth = 58;
+const int kLabelWidth = 50;
 
 void PrintRule ()
 {
-    printf ("  %s\n", std::string (kLabelWidth + 38, '-').c_str ());
+    printf ("  %s\n", std::string (kLabelWidth + 56, '-').c_str ());
 }
 
 std::string FormatValue (double dblValue, int nDecimals)
@@ -440,21 +480,21 @@ std::string FormatDelta (double dblValue)
     return sz;
 }
 
-// One row: label [unit], program, baseline and, when asked, program/baseline.
-// A negative value is missing.
-void PrintRow (const char* szLabel, const char* szUnit, double dblApp, double dblBase, int nDecimals, bool blRatio)
+// One row: label [unit], the program, both baselines and the program's
+// ratios to them. A negative value is missing; a ratio of 0 is not shown.
+void PrintRow (const char* szLabel, const char* szUnit, double dblApp, double dblSame, double dblIdiomatic,
+               int nDecimals, double dblRatioSame, double dblRatioIdiomatic)
 {
-    std::string strRatio;
-    if (blRatio && Ratio (dblApp, dblBase) > 0.0)
-        strRatio = FormatValue (Ratio (dblApp, dblBase), 3);
     std::string strLabel = std::string ("    ") + szLabel + " [" + szUnit + "]";
-    printf ("  %-*s %12s %12s %10s\n", kLabelWidth, strLabel.c_str (), FormatValue (dblApp, nDecimals).c_str (),
-            FormatValue (dblBase, nDecimals).c_str (), strRatio.c_str ());
+    printf ("  %-*s %10s %10s %10s %11s %11s\n", kLabelWidth, strLabel.c_str (), FormatValue (dblApp, nDecimals).c_str (),
+            FormatValue (dblSame, nDecimals).c_str (), FormatValue (dblIdiomatic, nDecimals).c_str (),
+            dblRatioSame > 0.0 ? FormatValue (dblRatioSame, 3).c_str () : "",
+            dblRatioIdiomatic > 0.0 ? FormatValue (dblRatioIdiomatic, 3).c_str () : "");
 }
 
 void PrintGoal (const char* szGoal, const std::string& strValue, bool blMet, bool blKnown)
 {
-    printf ("  %-52s %-24s %s\n", szGoal, strValue.c_str (), !blKnown ? "not measured" : (blMet ? "met" : "NOT met"));
+    printf ("  %-66s %-22s %s\n", szGoal, strValue.c_str (), !blKnown ? "not measured" : (blMet ? "met" : "NOT met"));
 }
 
 const char* GetWineVersion ()
@@ -481,17 +521,61 @@ double MedianOrMissing (const std::vector<double>& aryValues)
 {
     return aryValues.empty () ? -1.0 : zorbench::Median (aryValues);
 }
+
+// The median of the paired block ratios of nA to nB over [nFrom, nTo), and
+// how many there were.
+struct PAIRED
+{
+    double m_dblRatio = -1.0;
+    size_t m_npBlocks = 0;
+};
+
+PAIRED Paired (const std::vector<zorbench::CLICK_BLOCK>& aryBlocks, int nA, int nB, int nFrom, int nTo)
+{
+    std::vector<double> aryRatios = zorbench::PairedBlockRatios (aryBlocks, nA, nB, nFrom, nTo);
+    PAIRED paired;
+    paired.m_npBlocks = aryRatios.size ();
+    paired.m_dblRatio = MedianOrMissing (aryRatios);
+    return paired;
+}
+
+// How the ratio of nA to nB changes from [0, nSpan) to [nLast, nLast + nSpan):
+// the paired ratio of the late blocks over that of the early ones.
+double RelativeGrowth (const std::vector<zorbench::CLICK_BLOCK>& aryBlocks, int nA, int nB, int nSpan, int nLast)
+{
+    return Ratio (Paired (aryBlocks, nA, nB, nLast, nLast + nSpan).m_dblRatio,
+                  Paired (aryBlocks, nA, nB, 0, nSpan).m_dblRatio);
+}
+
+// A subject's median block figure over [nFrom, nTo), times nScale.
+double BlockMedian (const std::vector<zorbench::CLICK_BLOCK>& aryBlocks, int nSubject, int nFrom, int nTo,
+                    double dblScale = 1.0)
+{
+    double dbl = MedianOrMissing (zorbench::BlockFigures (aryBlocks, nSubject, nFrom, nTo));
+    return dbl >= 0.0 ? dbl * dblScale : -1.0;
+}
+
+std::string BlocksNote (const PAIRED& paired)
+{
+    char sz[64];
+    snprintf (sz, sizeof (sz), "%zu blocks", paired.m_npBlocks);
+    return sz;
+}
 }
 
 int main ()
 {
     LONGLONG npBenchStart = zorbench::CStopwatchClock::Now ();
+    std::wstring strBaselineExe = FindSiblingExe (L"bench_baseline.exe");
     SUBJECT app = {"program", FindAppExe (), L""};
-    SUBJECT baseline = {"baseline", FindSiblingExe (L"bench_baseline.exe"), L""};
-    SUBJECT baselineOle = {"baseline+OLE", baseline.m_strExe, L"--ole"};
+    SUBJECT sameCalls = {"same-calls baseline", strBaselineExe, L"--same-calls"};
+    SUBJECT idiomatic = {"idiomatic baseline", strBaselineExe, L""};
+    SUBJECT sameCallsOle = {"same-calls baseline+OLE", strBaselineExe, L"--same-calls --ole"};
+    SUBJECT idiomaticOle = {"idiomatic baseline+OLE", strBaselineExe, L"--ole"};
+    const SUBJECT* const aSubjects[SUBJECT_COUNT] = {&app, &sameCalls, &idiomatic, &sameCallsOle};
     std::wstring strHeapExe = FindSiblingExe (L"zorvane_bench_heap.exe");
 
-    for (const std::wstring* pstr : {&app.m_strExe, &baseline.m_strExe, &strHeapExe})
+    for (const std::wstring* pstr : {&app.m_strExe, &strBaselineExe, &strHeapExe})
     {
         if (!FileExists (*pstr))
         {
@@ -500,19 +584,26 @@ int main ()
         }
     }
 
-    printf ("Zorvane benchmark: the program against a raw Win32 baseline with the same window\n");
+    printf ("Zorvane benchmark: the program against two raw Win32 baselines with the same window\n");
     printf ("  Wine %s, screen %dx%d, %d dpi\n", GetWineVersion (), ::GetSystemMetrics (SM_CXSCREEN),
             ::GetSystemMetrics (SM_CYSCREEN), GetScreenDpi ());
-    printf ("  program:  %s\n", ToUtf8 (app.m_strExe).c_str ());
-    printf ("  baseline: %s\n", ToUtf8 (baseline.m_strExe).c_str ());
+    printf ("  program:    %s\n", ToUtf8 (app.m_strExe).c_str ());
+    printf ("  baselines:  %s\n", ToUtf8 (strBaselineExe).c_str ());
+    printf ("    same calls: each added button created without its caption, then SetWindowTextW and\n"
+            "                InvalidateRect, a subclassed window procedure, a font per button (the\n"
+            "                program's calls without the framework)\n");
+    printf ("    idiomatic:  the caption given to CreateWindowExW, nothing else (what one writes by hand)\n");
+    printf ("  ratios: the median of per-block ratios, each block of the program over the mean of the\n"
+            "  baseline's blocks just before and after it in the same session\n");
     fflush (stdout);
 
-    // (a) Start-up, interleaved so that drifts of the machine hit all alike;
-    // one unrecorded run each first warms the file cache and the server.
+    // (a) Start-up, by turns so that drifts of the machine hit all alike; one
+    // unrecorded run each first warms the file cache and the server. The
+    // baselines start alike: their steps differ only for added buttons.
     fprintf (stderr, "zorvane_bench: start-up, %d runs each ...\n", kStartupRuns);
-    const SUBJECT* aryStartupSubjects[] = {&app, &baseline, &baselineOle};
+    const SUBJECT* aryStartupSubjects[] = {&app, &idiomatic, &idiomaticOle};
     const int nStartupSubjects = 3;
-    std::vector<double> aryStartupMs[nStartupSubjects];
+    std::vector<zorbench::CLICK_BLOCK> aryStartupRuns;
     int nStartupFailures = 0;
     for (int nRun = -1; nRun < kStartupRuns; nRun++)
     {
@@ -524,121 +615,204 @@ int main ()
             if (dblMs < 0.0)
                 nStartupFailures++;
             else if (nRun >= 0)
-                aryStartupMs[nSubject].push_back (dblMs);
+                aryStartupRuns.push_back ({nSubject, 0, 0, dblMs});
         }
     }
 
-    // (b), (c) Clicks: both processes in each session.
-    fprintf (stderr, "zorvane_bench: %d sessions of %d clicks each ...\n", kClickRounds, kClicks);
-    CLICK_RESULTS appClicks;
-    CLICK_RESULTS baseClicks;
-    for (int nRound = 0; nRound < kClickRounds; nRound++)
-        RunClickSession (app, &appClicks, baseline, &baseClicks, (nRound % 2) == 0);
+    // (b) Clicks: a process of each subject in each session.
+    fprintf (stderr, "zorvane_bench: %d sessions of %d clicks each ...\n", kClickSessions, kClicks);
+    CLICK_RESULTS aClickResults[SUBJECT_COUNT];
+    std::vector<zorbench::CLICK_BLOCK> aryClickBlocks;
+    const std::vector<int> aryAll = {SUBJECT_APP, SUBJECT_SAME_CALLS, SUBJECT_IDIOMATIC, SUBJECT_SAME_CALLS_OLE};
+    for (int nSession = 0; nSession < kClickSessions; nSession++)
+        RunClickSession (aryAll, aSubjects, nSession, kClicks, kBlockClicks, false, aClickResults, &aryClickBlocks);
+
+    // (c) Growth and memory: up to kGrowthClicks buttons, the program against
+    // one baseline per session.
+    fprintf (stderr, "zorvane_bench: 2 sessions of %d clicks each ...\n", kGrowthClicks);
+    CLICK_RESULTS aGrowthResults[SUBJECT_COUNT];
+    std::vector<zorbench::CLICK_BLOCK> aryGrowthBlocks;
+    RunClickSession ({SUBJECT_APP, SUBJECT_SAME_CALLS}, aSubjects, 0, kGrowthClicks, kGrowthBlockClicks, true,
+                     aGrowthResults, &aryGrowthBlocks);
+    RunClickSession ({SUBJECT_APP, SUBJECT_IDIOMATIC}, aSubjects, 1, kGrowthClicks, kGrowthBlockClicks, true,
+                     aGrowthResults, &aryGrowthBlocks);
 
     // (d) In process.
-    fprintf (stderr, "zorvane_bench: in-process heap probe ...\n");
+    fprintf (stderr, "zorvane_bench: in-process probe ...\n");
     FIGURES heap = RunHeapProbe (strHeapExe);
 
     // ---- The table ----
-    double dblStartApp = MedianOrMissing (aryStartupMs[0]);
-    double dblStartBase = MedianOrMissing (aryStartupMs[1]);
-    double dblClickApp = MedianOrMissing (appClicks.m_aryClickUs);
-    double dblClickBase = MedianOrMissing (baseClicks.m_aryClickUs);
-    double dblFirstApp = MedianOrMissing (appClicks.m_aryFirstUs);
-    double dblLastApp = MedianOrMissing (appClicks.m_aryLastUs);
-    double dblFirstBase = MedianOrMissing (baseClicks.m_aryFirstUs);
-    double dblLastBase = MedianOrMissing (baseClicks.m_aryLastUs);
-    double dblHeapBytes = Figure (heap, "heap.bytes_per_button");
+    printf ("\n  %-*s %10s %10s %10s %11s %11s\n", kLabelWidth, "", "program", "same calls", "idiomatic",
+            "/same calls", "/idiomatic");
+    PrintRule ();
 
-    printf ("\n  %-*s %12s %12s %10s\n", kLabelWidth, "", "program", "baseline", "ratio");
+    std::vector<double> aryStartRatios;
+    std::vector<double> aryStartMs[nStartupSubjects];
+    for (const zorbench::CLICK_BLOCK& run : aryStartupRuns)
+        aryStartMs[run.m_nSubject].push_back (run.m_dblUs);
+    // Runs of one round are next to each other: the paired ratio is the
+    // program's run over the mean of the baseline's runs around it.
+    PAIRED startPaired = Paired (aryStartupRuns, 0, 1, 0, 1);
+    PAIRED startOlePaired = Paired (aryStartupRuns, 0, 2, 0, 1);
+    printf ("  (a) Start-up: CreateProcess until the main window is visible, %zu / %zu runs, %s\n",
+            aryStartMs[0].size (), aryStartMs[1].size (), BlocksNote (startPaired).c_str ());
+    double dblStartApp = MedianOrMissing (aryStartMs[0]);
+    double dblStartBase = MedianOrMissing (aryStartMs[1]);
+    PrintRow ("median", "ms", dblStartApp, dblStartBase, dblStartBase, 1, startPaired.m_dblRatio,
+              startPaired.m_dblRatio);
+    PrintRow ("fastest", "ms", aryStartMs[0].empty () ? -1 : zorbench::MinOf (aryStartMs[0]),
+              aryStartMs[1].empty () ? -1 : zorbench::MinOf (aryStartMs[1]),
+              aryStartMs[1].empty () ? -1 : zorbench::MinOf (aryStartMs[1]), 1, 0, 0);
+    PrintRow ("baseline with the program's OLE/COM/comctl calls", "ms", dblStartApp, MedianOrMissing (aryStartMs[2]),
+              -1, 1, startOlePaired.m_dblRatio, 0);
     PrintRule ();
-    printf ("  (a) Start-up: CreateProcess until the main window is visible, %zu / %zu runs\n",
-            aryStartupMs[0].size (), aryStartupMs[1].size ());
-    PrintRow ("median", "ms", dblStartApp, dblStartBase, 1, true);
-    PrintRow ("fastest", "ms", aryStartupMs[0].empty () ? -1 : zorbench::MinOf (aryStartupMs[0]),
-              aryStartupMs[1].empty () ? -1 : zorbench::MinOf (aryStartupMs[1]), 1, true);
-    PrintRow ("slowest", "ms", aryStartupMs[0].empty () ? -1 : zorbench::MaxOf (aryStartupMs[0]),
-              aryStartupMs[1].empty () ? -1 : zorbench::MaxOf (aryStartupMs[1]), 1, true);
-    PrintRow ("median, baseline with OLE/COM/comctl init", "ms", dblStartApp,
-              MedianOrMissing (aryStartupMs[2]), 1, true);
+
+    PAIRED clickSame = Paired (aryClickBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS, 0, kClicks);
+    PAIRED clickIdiomatic = Paired (aryClickBlocks, SUBJECT_APP, SUBJECT_IDIOMATIC, 0, kClicks);
+    PAIRED clickOle = Paired (aryClickBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS_OLE, 0, kClicks);
+    PAIRED sameIdiomatic = Paired (aryClickBlocks, SUBJECT_SAME_CALLS, SUBJECT_IDIOMATIC, 0, kClicks);
+    printf ("  (b) One added button: BM_CLICK sent to the designed button from another process,\n"
+            "      %d / %d / %d sessions x %d clicks in blocks of %d; %s\n",
+            aClickResults[SUBJECT_APP].m_nSessions, aClickResults[SUBJECT_SAME_CALLS].m_nSessions,
+            aClickResults[SUBJECT_IDIOMATIC].m_nSessions, kClicks, kBlockClicks, BlocksNote (clickSame).c_str ());
+    PrintRow ("median per click", "us", BlockMedian (aryClickBlocks, SUBJECT_APP, 0, kClicks),
+              BlockMedian (aryClickBlocks, SUBJECT_SAME_CALLS, 0, kClicks),
+              BlockMedian (aryClickBlocks, SUBJECT_IDIOMATIC, 0, kClicks), 1, clickSame.m_dblRatio,
+              clickIdiomatic.m_dblRatio);
+    double aEdgeGrowth[SUBJECT_COUNT];
+    for (int nSubject = 0; nSubject < SUBJECT_COUNT; nSubject++)
+        aEdgeGrowth[nSubject] = Ratio (BlockMedian (aryClickBlocks, nSubject, kClicks - kEdgeClicks, kClicks),
+                                       BlockMedian (aryClickBlocks, nSubject, 0, kEdgeClicks));
+    double dblEdgeSame = RelativeGrowth (aryClickBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS, kEdgeClicks,
+                                         kClicks - kEdgeClicks);
+    double dblEdgeIdiomatic = RelativeGrowth (aryClickBlocks, SUBJECT_APP, SUBJECT_IDIOMATIC, kEdgeClicks,
+                                              kClicks - kEdgeClicks);
+    PrintRow ("clicks 901-1000 / clicks 1-100", "x", aEdgeGrowth[SUBJECT_APP], aEdgeGrowth[SUBJECT_SAME_CALLS],
+              aEdgeGrowth[SUBJECT_IDIOMATIC], 3, dblEdgeSame, dblEdgeIdiomatic);
+    printf ("    same calls with the program's OLE/COM/comctl start-up: %s us per click; program / it %s;\n"
+            "    same calls / idiomatic %s (%s)\n",
+            FormatValue (BlockMedian (aryClickBlocks, SUBJECT_SAME_CALLS_OLE, 0, kClicks), 1).c_str (),
+            FormatValue (clickOle.m_dblRatio, 3).c_str (), FormatValue (sameIdiomatic.m_dblRatio, 3).c_str (),
+            BlocksNote (sameIdiomatic).c_str ());
     PrintRule ();
-    printf ("  (b) One added button: BM_CLICK sent to the designed button, %d / %d sessions x %d clicks\n",
-            appClicks.m_nSessions, baseClicks.m_nSessions, kClicks);
-    PrintRow ("median per click", "us", dblClickApp, dblClickBase, 1, true);
-    PrintRow ("median of clicks 1-100", "us", dblFirstApp, dblFirstBase, 1, true);
-    PrintRow ("median of clicks 901-1000", "us", dblLastApp, dblLastBase, 1, true);
-    PrintRow ("clicks 901-1000 / clicks 1-100", "x", Ratio (dblLastApp, dblFirstApp),
-              Ratio (dblLastBase, dblFirstBase), 3, false);
+
+    const int nLast = kGrowthClicks - kGrowthSpan;
+    const double dblPer1000 = 1000.0 / kGrowthBlockClicks / 1000.0;
+    PAIRED growthFirst = Paired (aryGrowthBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS, 0, kGrowthSpan);
+    printf ("  (c) Growth: %d clicks each, blocks of %d, the program with one baseline per session;\n"
+            "      %s per span; time per 1,000 clicks\n",
+            kGrowthClicks, kGrowthBlockClicks, BlocksNote (growthFirst).c_str ());
+    double aFirst[SUBJECT_COUNT];
+    double aLast[SUBJECT_COUNT];
+    for (int nSubject = 0; nSubject < SUBJECT_COUNT; nSubject++)
+    {
+        aFirst[nSubject] = BlockMedian (aryGrowthBlocks, nSubject, 0, kGrowthSpan, dblPer1000);
+        aLast[nSubject] = BlockMedian (aryGrowthBlocks, nSubject, nLast, kGrowthClicks, dblPer1000);
+    }
+    PrintRow ("clicks 1-1,000 (0 to 1k buttons)", "ms", aFirst[SUBJECT_APP], aFirst[SUBJECT_SAME_CALLS],
+              aFirst[SUBJECT_IDIOMATIC], 1,
+              growthFirst.m_dblRatio,
+              Paired (aryGrowthBlocks, SUBJECT_APP, SUBJECT_IDIOMATIC, 0, kGrowthSpan).m_dblRatio);
+    PrintRow ("clicks 9,001-10,000 (9k to 10k buttons)", "ms", aLast[SUBJECT_APP], aLast[SUBJECT_SAME_CALLS],
+              aLast[SUBJECT_IDIOMATIC], 1,
+              Paired (aryGrowthBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS, nLast, kGrowthClicks).m_dblRatio,
+              Paired (aryGrowthBlocks, SUBJECT_APP, SUBJECT_IDIOMATIC, nLast, kGrowthClicks).m_dblRatio);
+    double dblGrowthSame = RelativeGrowth (aryGrowthBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS, kGrowthSpan, nLast);
+    double dblGrowthIdiomatic = RelativeGrowth (aryGrowthBlocks, SUBJECT_APP, SUBJECT_IDIOMATIC, kGrowthSpan, nLast);
+    PrintRow ("growth, 9k-10k over 0-1k", "x", Ratio (aLast[SUBJECT_APP], aFirst[SUBJECT_APP]),
+              Ratio (aLast[SUBJECT_SAME_CALLS], aFirst[SUBJECT_SAME_CALLS]),
+              Ratio (aLast[SUBJECT_IDIOMATIC], aFirst[SUBJECT_IDIOMATIC]), 3, dblGrowthSame, dblGrowthIdiomatic);
     PrintRule ();
-    printf ("  (c) Process memory per added button: (%s after - before) / %d, median of sessions\n",
-            g_szPrivateField, kClicks);
-    PrintRow ("private bytes per button", "B", MedianOrMissing (appClicks.m_aryPrivatePerButton),
-              MedianOrMissing (baseClicks.m_aryPrivatePerButton), 1, true);
+
+    printf ("  (d) Process memory per added button: (%s after - before) / %d, median of sessions\n",
+            g_szPrivateField, kGrowthClicks);
+    double dblMemApp = MedianOrMissing (aGrowthResults[SUBJECT_APP].m_aryPrivatePerButton);
+    double dblMemSame = MedianOrMissing (aGrowthResults[SUBJECT_SAME_CALLS].m_aryPrivatePerButton);
+    double dblMemIdiomatic = MedianOrMissing (aGrowthResults[SUBJECT_IDIOMATIC].m_aryPrivatePerButton);
+    PrintRow ("private bytes per button", "B", dblMemApp, dblMemSame, dblMemIdiomatic, 1, Ratio (dblMemApp, dblMemSame),
+              Ratio (dblMemApp, dblMemIdiomatic));
     PrintRule ();
-    printf ("  (d) In process (zorvane_bench_heap.exe), %d clicks each\n", kClicks);
-    PrintRow ("framework heap per button", "B", dblHeapBytes, -1, 1, false);
-    PrintRow ("framework heap blocks per button", "blocks", Figure (heap, "heap.blocks_per_button"), -1, 2, false);
-    PrintRow ("framework heap of the window, before clicks", "B", Figure (heap, "heap.window_bytes"), -1, 0,
-              false);
-    PrintRow ("framework blocks left after the window", "blocks", Figure (heap, "heap.left_blocks"), -1, 0,
-              false);
-    PrintRow ("median per click", "us", Figure (heap, "inproc_app.click_us"), Figure (heap, "inproc_baseline.click_us"),
-              1, true);
-    PrintRow ("median of clicks 1-100", "us", Figure (heap, "inproc_app.first100_us"),
-              Figure (heap, "inproc_baseline.first100_us"), 1, true);
-    PrintRow ("median of clicks 901-1000", "us", Figure (heap, "inproc_app.last100_us"),
-              Figure (heap, "inproc_baseline.last100_us"), 1, true);
+
+    double dblHeapBytes = Figure (heap, "heap.bytes_per_button");
+    double dblInprocSame = Figure (heap, "inproc.ratio_same");
+    printf ("  (e) In process (zorvane_bench_heap.exe), %d clicks each in blocks of %d; %.0f blocks\n", kClicks,
+            kBlockClicks, Figure (heap, "inproc.blocks"));
+    PrintRow ("median per click", "us", Figure (heap, "inproc_app.click_us"), Figure (heap, "inproc_same.click_us"),
+              Figure (heap, "inproc_idiomatic.click_us"), 1, dblInprocSame, Figure (heap, "inproc.ratio_idiomatic"));
+    PrintRow ("clicks 901-1000 / clicks 1-100", "x", Figure (heap, "inproc_app.edge_growth"),
+              Figure (heap, "inproc_same.edge_growth"), Figure (heap, "inproc_idiomatic.edge_growth"), 3,
+              Figure (heap, "inproc.edge_growth_same"), Figure (heap, "inproc.edge_growth_idiomatic"));
+    PrintRow ("framework heap per button", "B", dblHeapBytes, -1, -1, 1, 0, 0);
+    PrintRow ("framework heap blocks per button", "blocks", Figure (heap, "heap.blocks_per_button"), -1, -1, 2, 0, 0);
+    PrintRow ("framework heap of the window, before clicks", "B", Figure (heap, "heap.window_bytes"), -1, -1, 0, 0, 0);
+    PrintRow ("framework blocks left after the window", "blocks", Figure (heap, "heap.left_blocks"), -1, -1, 0, 0, 0);
     PrintRule ();
-    printf ("  What single steps of window-layer work cost, in process: the baseline plus one\n"
-            "  step at a time, 300 clicks each, by turns with a program window\n");
+    printf ("  What single steps of window-layer work cost, in process: the idiomatic baseline plus\n"
+            "  one step at a time, 300 clicks each, by turns with a program window\n");
     const struct
     {
         const char* m_szLabel;
         const char* m_szKey;
     } arySteps[] = {
-        {"baseline, no step", "step_none.click_us"},
+        {"idiomatic baseline, no step", "step_none.click_us"},
         {"+ caption set after creation", "step_text_after_create.click_us"},
         {"+ CBT hook around CreateWindowEx", "step_cbt_hook.click_us"},
-        {"+ window property, subclassed procedure", "step_subclass.click_us"},
+        {"+ subclassed window procedure", "step_subclass.click_us"},
         {"+ all three", "step_all.click_us"},
     };
     double dblStepNone = Figure (heap, "step_none.click_us");
-    printf ("  %-*s %12s %12s\n", kLabelWidth, "", "median", "over none");
+    printf ("  %-*s %10s %10s\n", kLabelWidth, "", "median", "over none");
     for (const auto& step : arySteps)
     {
         double dbl = Figure (heap, step.m_szKey);
         std::string strLabel = std::string ("    ") + step.m_szLabel + " [us]";
-        printf ("  %-*s %12s %12s\n", kLabelWidth, strLabel.c_str (), FormatValue (dbl, 1).c_str (),
+        printf ("  %-*s %10s %10s\n", kLabelWidth, strLabel.c_str (), FormatValue (dbl, 1).c_str (),
                 (dbl >= 0.0 && dblStepNone >= 0.0) ? FormatDelta (dbl - dblStepNone).c_str () : "");
     }
     double dblStepApp = Figure (heap, "step_app.click_us");
-    printf ("  %-*s %12s %12s\n", kLabelWidth, "    the program's window [us]", FormatValue (dblStepApp, 1).c_str (),
+    printf ("  %-*s %10s %10s\n", kLabelWidth, "    the program's window [us]", FormatValue (dblStepApp, 1).c_str (),
             (dblStepApp >= 0.0 && dblStepNone >= 0.0) ? FormatDelta (dblStepApp - dblStepNone).c_str () : "");
     PrintRule ();
 
     // What the figures rest on.
-    printf ("  failed runs: start-up %d; click sessions %d (program), %d (baseline); sessions with fewer than %d "
-            "buttons: %d, %d\n",
-            nStartupFailures, appClicks.m_nFailures, baseClicks.m_nFailures, kClicks, appClicks.m_nButtonsShort,
-            baseClicks.m_nButtonsShort);
-    printf ("  heap probe: %s; buttons made %s (program), %s (baseline); runtime-check reports %s\n",
+    int nClickFailures = 0;
+    int nShort = 0;
+    for (int nSubject = 0; nSubject < SUBJECT_COUNT; nSubject++)
+    {
+        nClickFailures += aClickResults[nSubject].m_nFailures + aGrowthResults[nSubject].m_nFailures;
+        nShort += aClickResults[nSubject].m_nButtonsShort + aGrowthResults[nSubject].m_nButtonsShort;
+    }
+    printf ("  failed runs: start-up %d; click processes %d; processes with fewer buttons than clicks: %d\n",
+            nStartupFailures, nClickFailures, nShort);
+    printf ("  in-process probe: %s; buttons made %s (program), %s (same calls), %s (idiomatic); runtime-check "
+            "reports %s\n",
             heap.empty () ? "FAILED" : "ok", FormatValue (Figure (heap, "inproc_app.buttons"), 0).c_str (),
-            FormatValue (Figure (heap, "inproc_baseline.buttons"), 0).c_str (),
+            FormatValue (Figure (heap, "inproc_same.buttons"), 0).c_str (),
+            FormatValue (Figure (heap, "inproc_idiomatic.buttons"), 0).c_str (),
             FormatValue (Figure (heap, "heap.check_reports"), 0).c_str ());
 
     // ---- Goals ----
-    printf ("\n  Goals (reported, not enforced)\n");
-    double dblStartRatio = Ratio (dblStartApp, dblStartBase);
-    PrintGoal ("start-up: program / baseline <= 1.10", FormatValue (dblStartRatio, 3), dblStartRatio <= kStartupGoal,
-               dblStartRatio > 0.0);
-    double dblClickRatio = Ratio (dblClickApp, dblClickBase);
-    PrintGoal ("per click: program / baseline <= 1.10", FormatValue (dblClickRatio, 3), dblClickRatio <= kClickGoal,
-               dblClickRatio > 0.0);
-    double dblFlat = Ratio (dblLastApp, dblFirstApp);
-    PrintGoal ("flat cost: program's clicks 901-1000 / 1-100 <= 1.10",
-               FormatValue (dblFlat, 3) + " (baseline " + FormatValue (Ratio (dblLastBase, dblFirstBase), 3) + ")",
-               dblFlat <= kFlatGoal, dblFlat > 0.0);
-    PrintGoal ("framework heap per button <= 1 KiB", FormatValue (dblHeapBytes, 1) + " B",
+    printf ("\n  Goals (reported, not enforced); program / same-calls baseline\n");
+    PrintGoal ("start-up <= 1.05", FormatValue (startPaired.m_dblRatio, 3), startPaired.m_dblRatio <= kStartupGoal,
+               startPaired.m_dblRatio > 0.0);
+    PrintGoal ("per click, from another process <= 1.05",
+               FormatValue (clickSame.m_dblRatio, 3) + " (idiomatic " + FormatValue (clickIdiomatic.m_dblRatio, 3) + ")",
+               clickSame.m_dblRatio <= kClickGoal, clickSame.m_dblRatio > 0.0);
+    double dblInprocIdiomatic = Figure (heap, "inproc.ratio_idiomatic");
+    PrintGoal ("per click, in process <= 1.05",
+               FormatValue (dblInprocSame, 3) + " (idiomatic " + FormatValue (dblInprocIdiomatic, 3) + ")",
+               dblInprocSame <= kClickGoal, dblInprocSame > 0.0);
+    PrintGoal ("clicks 901-1000 / 1-100 within 1.05 of the baseline's, across processes", FormatValue (dblEdgeSame, 3),
+               dblEdgeSame <= kEdgeGoal, dblEdgeSame > 0.0);
+    double dblInprocEdge = Figure (heap, "inproc.edge_growth_same");
+    PrintGoal ("clicks 901-1000 / 1-100 within 1.05 of the baseline's, in process", FormatValue (dblInprocEdge, 3),
+               dblInprocEdge <= kEdgeGoal, dblInprocEdge > 0.0);
+    PrintGoal ("time per 1,000 clicks, 0-1k to 9k-10k buttons: growth <= baseline's",
+               FormatValue (dblGrowthSame, 3), dblGrowthSame <= kGrowthGoal, dblGrowthSame > 0.0);
+    double dblMemRatio = Ratio (dblMemApp, dblMemSame);
+    PrintGoal ("process memory per added button <= 1.25", FormatValue (dblMemRatio, 3), dblMemRatio <= kMemoryGoal,
+               dblMemRatio > 0.0);
+    PrintGoal ("framework heap per button <= 512 B", FormatValue (dblHeapBytes, 1) + " B",
                dblHeapBytes <= kHeapGoalBytes, dblHeapBytes >= 0.0);
 
     printf ("\n  benchmark time: %.1f s\n", g_clock.UsSince (npBenchStart) / 1e6);

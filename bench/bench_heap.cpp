@@ -1,9 +1,10 @@
 // zorvane_bench_heap.exe: the program's main window class run in this
 // process. Clicks its designed button 1,000 times and prints, as "key value"
 // lines, the framework heap that each added button takes (the memory
-// manager's own counts) and the cost of one click, next to the baseline
-// window clicked the same way in the same process; then next to baseline
-// windows that each add one step of the framework's per-button work.
+// manager's own counts) and the cost of one click, next to both baseline
+// windows (same calls, idiomatic) clicked the same way in the same process,
+// with the median of per-block ratios; then next to baseline windows that
+// each add one step of the framework's per-button work.
 // The windows are clicked by turns, so that a busy machine slows all alike.
 #include <stdio.h>
 
@@ -80,8 +81,10 @@ struct CLICK_TARGET
 // Every target gets nClicks clicks, in blocks of kBlockClicks by turns,
 // starting with a different one each round. Not click by click: a click
 // focuses its button, so a change of target also activates another window,
-// which would cost more than the click itself.
-void ClickInTurn (std::vector<CLICK_TARGET>& aryTargets, int nClicks, const zorbench::CStopwatchClock& clock)
+// which would cost more than the click itself. With paryBlocks, each
+// block's median goes there, the target's index as its subject.
+void ClickInTurn (std::vector<CLICK_TARGET>& aryTargets, int nClicks, const zorbench::CStopwatchClock& clock,
+                  std::vector<zorbench::CLICK_BLOCK>* paryBlocks = NULL)
 {
     for (CLICK_TARGET& target : aryTargets)
         target.m_aryUs.reserve (nClicks);
@@ -91,13 +94,18 @@ void ClickInTurn (std::vector<CLICK_TARGET>& aryTargets, int nClicks, const zorb
         int nBlock = (std::min) (kBlockClicks, nClicks - nRound * kBlockClicks);
         for (size_t k = 0; k < n; k++)
         {
-            CLICK_TARGET& target = aryTargets[(k + nRound) % n];
+            size_t npTarget = (k + nRound) % n;
+            CLICK_TARGET& target = aryTargets[npTarget];
+            int nFirstClick = static_cast<int> (target.m_aryUs.size ());
             for (int i = 0; i < nBlock; i++)
             {
                 LONGLONG npStart = zorbench::CStopwatchClock::Now ();
                 ::SendMessageW (target.m_hButton, BM_CLICK, 0, 0);
                 target.m_aryUs.push_back (clock.UsSince (npStart));
             }
+            if (paryBlocks != NULL)
+                paryBlocks->push_back ({static_cast<int> (npTarget), 0, nFirstClick,
+                                        zorbench::Median (zorbench::Slice (target.m_aryUs, nFirstClick, nBlock))});
         }
     }
 }
@@ -107,9 +115,26 @@ void PrintClickFigures (const CLICK_TARGET& target)
     const std::vector<double>& aryUs = target.m_aryUs;
     printf ("%s.buttons %d\n", target.m_szKey, CountAddedButtons (target.m_hWnd));
     printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (aryUs));
-    printf ("%s.first100_us %.3f\n", target.m_szKey, zorbench::Median (zorbench::Slice (aryUs, 0, kEdgeClicks)));
-    printf ("%s.last100_us %.3f\n", target.m_szKey,
-            zorbench::Median (zorbench::Slice (aryUs, aryUs.size () - kEdgeClicks, kEdgeClicks)));
+    double dblFirst = zorbench::Median (zorbench::Slice (aryUs, 0, kEdgeClicks));
+    double dblLast = zorbench::Median (zorbench::Slice (aryUs, aryUs.size () - kEdgeClicks, kEdgeClicks));
+    printf ("%s.first100_us %.3f\n", target.m_szKey, dblFirst);
+    printf ("%s.last100_us %.3f\n", target.m_szKey, dblLast);
+    if (dblFirst > 0.0)
+        printf ("%s.edge_growth %.4f\n", target.m_szKey, dblLast / dblFirst);
+}
+
+// The program's (target 0) paired block ratios to the target nBaseline,
+// over all clicks and as the change from clicks 1-100 to the last 100.
+void PrintPairedFigures (const std::vector<zorbench::CLICK_BLOCK>& aryBlocks, int nBaseline, const char* szName)
+{
+    std::vector<double> aryAll = zorbench::PairedBlockRatios (aryBlocks, 0, nBaseline, 0, kClicks);
+    double dblFirst = zorbench::Median (zorbench::PairedBlockRatios (aryBlocks, 0, nBaseline, 0, kEdgeClicks));
+    double dblLast =
+        zorbench::Median (zorbench::PairedBlockRatios (aryBlocks, 0, nBaseline, kClicks - kEdgeClicks, kClicks));
+    printf ("inproc.blocks %zu\n", aryAll.size ());
+    printf ("inproc.ratio_%s %.4f\n", szName, zorbench::Median (aryAll));
+    if (dblFirst > 0.0)
+        printf ("inproc.edge_growth_%s %.4f\n", szName, dblLast / dblFirst);
 }
 
 // The program's window; NULL handles when it could not be made.
@@ -165,21 +190,24 @@ int main ()
     INT64 npBytesAtStart = pMem->GetLiveByteCount ();
     {
         rg_zorvane_app::rg_my_main_window objWindow;
-        std::vector<CLICK_TARGET> aryTargets (2);
+        std::vector<CLICK_TARGET> aryTargets (3);
         aryTargets[0].m_szKey = "inproc_app";
-        aryTargets[1].m_szKey = "inproc_baseline";
-        if (!CreateProgramWindow (objWindow, &aryTargets[0]) || !CreateBaseline (0, &aryTargets[1]))
+        aryTargets[1].m_szKey = "inproc_same";
+        aryTargets[2].m_szKey = "inproc_idiomatic";
+        if (!CreateProgramWindow (objWindow, &aryTargets[0]) ||
+            !CreateBaseline (zorbench::BASELINE_SAME_CALLS, &aryTargets[1]) || !CreateBaseline (0, &aryTargets[2]))
         {
             printf ("error a window was not created\n");
             return 1;
         }
-        PlaceWindow (aryTargets[0].m_hWnd, 0);
-        PlaceWindow (aryTargets[1].m_hWnd, 1);
+        for (size_t i = 0; i < aryTargets.size (); i++)
+            PlaceWindow (aryTargets[i].m_hWnd, static_cast<int> (i));
         PumpMessages ();
 
         INT64 npBlocksBefore = pMem->GetLiveBlockCount ();
         INT64 npBytesBefore = pMem->GetLiveByteCount ();
-        ClickInTurn (aryTargets, kClicks, clock);
+        std::vector<zorbench::CLICK_BLOCK> aryBlocks;
+        ClickInTurn (aryTargets, kClicks, clock, &aryBlocks);
         INT64 npBlocksAfter = pMem->GetLiveBlockCount ();
         INT64 npBytesAfter = pMem->GetLiveByteCount ();
 
@@ -190,6 +218,8 @@ int main ()
         printf ("heap.blocks_per_button %.3f\n", static_cast<double> (npBlocksAfter - npBlocksBefore) / kClicks);
         for (const CLICK_TARGET& target : aryTargets)
             PrintClickFigures (target);
+        PrintPairedFigures (aryBlocks, 1, "same");
+        PrintPairedFigures (aryBlocks, 2, "idiomatic");
 
         // The program's window is closed first, as a user closes it; its
         // objects go after it.

@@ -22,11 +22,11 @@ HANDLE_MAP& GetHandleMap ()
     return *s_pMap;
 }
 
-// The object waiting for its window in CreateEx on this thread.
+// The object waiting for its window in CreateEx on this thread. A window of
+// a class whose procedure is AfxWndProc takes it with its first message; no
+// hook is needed, since a thread's CBT hook costs three calls to the window
+// server on every window made on the thread.
 thread_local CWnd* t_pWndInit = NULL;
-// Installed on a thread's first CreateEx and kept: hooking around every
-// creation would cost two calls to the window server each time.
-thread_local HHOOK t_hHookCbt = NULL;
 
 // The message being handled on this thread, for Default().
 struct CURRENT_MSG
@@ -74,17 +74,6 @@ RESULT AfterWindowsCall (RESULT result)
 }
 }
 
-LRESULT CALLBACK AfxCbtFilterHook (int nCode, WPARAM wParam, LPARAM lParam)
-{
-    if (nCode == HCBT_CREATEWND && t_pWndInit != NULL)
-    {
-        CWnd* pWnd = t_pWndInit;
-        t_pWndInit = NULL;
-        pWnd->Attach (reinterpret_cast<HWND> (wParam));
-    }
-    return ::CallNextHookEx (t_hHookCbt, nCode, wParam, lParam);
-}
-
 CWnd::CWnd () : m_hWnd (NULL), m_pfnSuper (NULL)
 {
 }
@@ -115,8 +104,11 @@ void CWnd::Attach (HWND hWnd)
     ::AcquireSRWLockExclusive (&handles.lock);
     handles.map[hWnd] = this;
     ::ReleaseSRWLockExclusive (&handles.lock);
-    m_pfnSuper = reinterpret_cast<WNDPROC> (
-        ::SetWindowLongPtrW (hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&AfxWndProc)));
+    // A window of an own class reaches AfxWndProc already; others are subclassed.
+    m_pfnSuper = NULL;
+    if (reinterpret_cast<WNDPROC> (::GetWindowLongPtrW (hWnd, GWLP_WNDPROC)) != &AfxWndProc)
+        m_pfnSuper = reinterpret_cast<WNDPROC> (
+            ::SetWindowLongPtrW (hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&AfxWndProc)));
 }
 
 void CWnd::Detach ()
@@ -138,8 +130,6 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
     if (m_hWnd != NULL)
         return FALSE;
 
-    if (t_hHookCbt == NULL)
-        t_hHookCbt = ::SetWindowsHookExW (WH_CBT, &AfxCbtFilterHook, NULL, ::GetCurrentThreadId ());
     CWnd* pPrevInit = t_pWndInit;
     t_pWndInit = this;
 
@@ -154,6 +144,12 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
         DWORD dwError = ::GetLastError ();
         Detach ();
         ::SetLastError (dwError);
+    }
+    else if (m_hWnd == NULL)
+    {
+        // A system control (no AfxWndProc of its own) is subclassed now; its
+        // creation messages went to its class alone.
+        Attach (hWnd);
     }
     // A procedure that threw while Windows created the window made it fail.
     AfxThrowPendingException ();
@@ -259,7 +255,6 @@ struct WND_PROC_CALL
     WPARAM wParam;
     LPARAM lParam;
 };
-
 }
 
 // Runs inside AfxWndProc's fault frame.
@@ -310,6 +305,13 @@ LRESULT CWnd::DispatchInFrame (void* pvCall)
 LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent (hWnd);
+    if (pWnd == NULL && t_pWndInit != NULL && (message == WM_GETMINMAXINFO || message == WM_NCCREATE))
+    {
+        // The first message of a window that CreateEx is making.
+        pWnd = t_pWndInit;
+        t_pWndInit = NULL;
+        pWnd->Attach (hWnd);
+    }
     if (pWnd == NULL)
         return ::DefWindowProcW (hWnd, message, wParam, lParam);
 

@@ -8,12 +8,13 @@
 
 namespace
 {
-// Every block carries its size in front, 16 bytes to keep the alignment.
-struct BLOCK_HEADER
+// A block is the heap's own, with nothing in front: the heap knows its size
+// (HeapSize), so a header of the manager's would only cost memory.
+SIZE_T BlockSize (void* p)
 {
-    size_t nSize;
-    size_t nReserved;
-};
+    SIZE_T nSize = ::HeapSize (::GetProcessHeap (), 0, p);
+    return nSize != static_cast<SIZE_T> (-1) ? nSize : 0;
+}
 
 void OutOfMemory ()
 {
@@ -32,14 +33,12 @@ void* CZorMemManager::TryAlloc (size_t nSize)
 {
     if (nSize > (static_cast<size_t> (-1) >> 1))
         return NULL;
-    BLOCK_HEADER* pHeader =
-        static_cast<BLOCK_HEADER*> (::HeapAlloc (::GetProcessHeap (), 0, sizeof (BLOCK_HEADER) + nSize));
-    if (pHeader == NULL)
+    void* p = ::HeapAlloc (::GetProcessHeap (), 0, nSize);
+    if (p == NULL)
         return NULL;
-    pHeader->nSize = nSize;
     ::InterlockedIncrement64 (&m_npLiveBlocks);
-    ::InterlockedExchangeAdd64 (&m_npLiveBytes, static_cast<LONG64> (nSize));
-    return pHeader + 1;
+    ::InterlockedExchangeAdd64 (&m_npLiveBytes, static_cast<LONG64> (BlockSize (p)));
+    return p;
 }
 
 void* CZorMemManager::Alloc (size_t nSize)
@@ -59,27 +58,22 @@ void* CZorMemManager::Realloc (void* p, size_t nSize)
         Free (p);
         return NULL;
     }
-    BLOCK_HEADER* pHeader = static_cast<BLOCK_HEADER*> (p) - 1;
-    size_t nOldSize = pHeader->nSize;
-    BLOCK_HEADER* pNew = (nSize > (static_cast<size_t> (-1) >> 1))
-                             ? NULL
-                             : static_cast<BLOCK_HEADER*> (
-                                   ::HeapReAlloc (::GetProcessHeap (), 0, pHeader, sizeof (BLOCK_HEADER) + nSize));
+    SIZE_T nOldSize = BlockSize (p);
+    void* pNew = (nSize > (static_cast<size_t> (-1) >> 1)) ? NULL : ::HeapReAlloc (::GetProcessHeap (), 0, p, nSize);
     if (pNew == NULL)
         OutOfMemory ();
-    pNew->nSize = nSize;
-    ::InterlockedExchangeAdd64 (&m_npLiveBytes, static_cast<LONG64> (nSize) - static_cast<LONG64> (nOldSize));
-    return pNew + 1;
+    ::InterlockedExchangeAdd64 (&m_npLiveBytes,
+                                static_cast<LONG64> (BlockSize (pNew)) - static_cast<LONG64> (nOldSize));
+    return pNew;
 }
 
 void CZorMemManager::Free (void* p)
 {
     if (p == NULL)
         return;
-    BLOCK_HEADER* pHeader = static_cast<BLOCK_HEADER*> (p) - 1;
     ::InterlockedDecrement64 (&m_npLiveBlocks);
-    ::InterlockedExchangeAdd64 (&m_npLiveBytes, -static_cast<LONG64> (pHeader->nSize));
-    ::HeapFree (::GetProcessHeap (), 0, pHeader);
+    ::InterlockedExchangeAdd64 (&m_npLiveBytes, -static_cast<LONG64> (BlockSize (p)));
+    ::HeapFree (::GetProcessHeap (), 0, p);
 }
 
 void* CZorCommonBaseWithMemManager::Alloc (size_t nSize)

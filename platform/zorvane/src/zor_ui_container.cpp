@@ -15,7 +15,8 @@ const wchar_t* RegisterContainerClass ()
         WNDCLASSEXW wc = {};
         wc.cbSize = sizeof (wc);
         wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ::DefWindowProcW;
+        // The window is attached to its object with its first message.
+        wc.lpfnWndProc = &AfxWndProc;
         wc.hInstance = hInstance;
         wc.hIcon = static_cast<HICON> (::LoadImageW (hInstance, MAKEINTRESOURCEW (kAppIconId), IMAGE_ICON, 0, 0,
                                                      LR_DEFAULTSIZE | LR_SHARED));

@@ -1,6 +1,6 @@
 // Window objects: a CWnd owns the link between an HWND and the C++ object
 // that handles its messages, including windows of system classes ("BUTTON")
-// that it subclasses as they are created.
+// that it subclasses once they are created.
 //
 // AfxWndProc is the boundary between C++ and the system: a C++ exception that
 // leaves a window object's handling is caught there, the message fails (WM_CREATE
@@ -26,8 +26,10 @@ public:
     // The object attached to a window, or NULL when none is.
     static CWnd* FromHandlePermanent (HWND hWnd);
 
-    // Creates the window and attaches this object to it before Windows sends
-    // WM_NCCREATE, so that WM_CREATE already reaches this object.
+    // Creates the window and attaches this object to it: a window of a class
+    // whose procedure is AfxWndProc with its first message, so that WM_CREATE
+    // already reaches this object; any other window (a system control) once
+    // CreateWindowExW has returned, by subclassing it.
     BOOL CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenuOrID);
     BOOL DestroyWindow ();
@@ -55,7 +57,6 @@ public:
 
 private:
     friend LRESULT CALLBACK AfxWndProc (HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK AfxCbtFilterHook (int, WPARAM, LPARAM);
     void Attach (HWND hWnd);
     void Detach ();
     static LRESULT DispatchInFrame (void* pvCall);
