@@ -22,7 +22,8 @@
 
 #include "baseline_window.h"
 #include "bench_stats.h"
-#include "e2e_support.h"
+#include "app_driver.h"
+#include "window_query.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ HWND FindMainWindow (DWORD dwProcessId)
 
 // Polls in steps of about a millisecond; NULL when the process ended or the
 // time ran out first.
-HWND WaitForMainWindow (const e2e::CAppProcess& proc)
+HWND WaitForMainWindow (const appdriver::CAppProcess& proc)
 {
     LONGLONG npStart = zorbench::CStopwatchClock::Now ();
     for (;;)
@@ -122,7 +123,7 @@ HWND WaitForMainWindow (const e2e::CAppProcess& proc)
 
 // Closes the window as a user would and waits for the process to end; a
 // process without its window is ended at once.
-bool CloseAndWait (e2e::CAppProcess& proc, HWND hMainWnd)
+bool CloseAndWait (appdriver::CAppProcess& proc, HWND hMainWnd)
 {
     if (hMainWnd == NULL || !::IsWindow (hMainWnd))
     {
@@ -148,7 +149,7 @@ struct SUBJECT
 // Milliseconds from CreateProcess to the visible main window; < 0 on failure.
 double MeasureStartup (const SUBJECT& subject)
 {
-    e2e::CAppProcess proc;
+    appdriver::CAppProcess proc;
     LONGLONG npStart = zorbench::CStopwatchClock::Now ();
     if (!proc.Start (subject.m_strExe, subject.m_strArgs))
     {
@@ -208,7 +209,7 @@ const char* g_szPrivateField = "PrivateUsage";
 int CountAddedButtons (HWND hParent)
 {
     int nCount = 0;
-    for (HWND hChild : e2e::GetChildWindows (hParent))
+    for (HWND hChild : winquery::GetChildWindows (hParent))
     {
         if (::GetDlgCtrlID (hChild) == zorbench::kAddedButtonId)
             nCount++;
@@ -221,7 +222,7 @@ struct CLICK_PROCESS
 {
     int m_nSubject = 0;
     const SUBJECT* m_pSubject = NULL;
-    e2e::CAppProcess m_proc;
+    appdriver::CAppProcess m_proc;
     HWND m_hWnd = NULL;
     HWND m_hButton = NULL;
     SIZE_T m_nPrivateBefore = 0;
