@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <zor_test_paths.h>
-
 #include "baseline_window.h"
 #include "bench_stats.h"
 #include "app_driver.h"
@@ -66,29 +64,6 @@ bool FileExists (const std::wstring& strPath)
 {
     DWORD dw = ::GetFileAttributesW (strPath.c_str ());
     return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::wstring GetOwnDir ()
-{
-    wchar_t sz[MAX_PATH] = L"";
-    ::GetModuleFileNameW (NULL, sz, MAX_PATH);
-    std::wstring str = sz;
-    size_t n = str.find_last_of (L"\\/");
-    return n != std::wstring::npos ? str.substr (0, n) : L".";
-}
-
-// Next to this program first (the build tree may have moved), else where
-// the build put it.
-std::wstring FindAppExe ()
-{
-    std::wstring strBeside = GetOwnDir () + L"\\zorvane_app.exe";
-    return FileExists (strBeside) ? strBeside : std::wstring (ZOR_APP_EXE_W);
-}
-
-std::wstring FindSiblingExe (const wchar_t* szName)
-{
-    std::wstring strBeside = GetOwnDir () + L"\\" + szName;
-    return FileExists (strBeside) ? strBeside : std::wstring (ZOR_BIN_DIR_W) + L"\\" + szName;
 }
 
 // The visible top-level window of the process captioned as the main window.
@@ -206,17 +181,6 @@ SIZE_T GetPrivateBytes (HANDLE hProcess, const char** pszField)
 
 const char* g_szPrivateField = "PrivateUsage";
 
-int CountAddedButtons (HWND hParent)
-{
-    int nCount = 0;
-    for (HWND hChild : winquery::GetChildWindows (hParent))
-    {
-        if (::GetDlgCtrlID (hChild) == zorbench::kAddedButtonId)
-            nCount++;
-    }
-    return nCount;
-}
-
 // One process of a click session.
 struct CLICK_PROCESS
 {
@@ -288,7 +252,8 @@ void CollectClickResults (CLICK_PROCESS& cp, int nClicks, CLICK_RESULTS* pResult
     }
     RoundTrip (cp);
     SIZE_T nPrivateAfter = GetPrivateBytes (cp.m_proc.GetProcessHandle (), &g_szPrivateField);
-    int nButtons = CountAddedButtons (cp.m_hWnd);
+    size_t npButtons = winquery::GetChildWindowsWithId (cp.m_hWnd, zorbench::kAddedButtonId).size ();
+    int nButtons = static_cast<int> (npButtons);
     CloseAndWait (cp.m_proc, cp.m_hWnd);
     if (nButtons != nClicks)
     {
@@ -567,14 +532,14 @@ std::string BlocksNote (const PAIRED& paired)
 int main ()
 {
     LONGLONG npBenchStart = zorbench::CStopwatchClock::Now ();
-    std::wstring strBaselineExe = FindSiblingExe (L"bench_baseline.exe");
-    SUBJECT app = {"program", FindAppExe (), L""};
+    std::wstring strBaselineExe = appdriver::FindBuiltExe (L"bench_baseline.exe");
+    SUBJECT app = {"program", appdriver::FindBuiltExe (L"zorvane_app.exe"), L""};
     SUBJECT sameCalls = {"same-calls baseline", strBaselineExe, L"--same-calls"};
     SUBJECT idiomatic = {"idiomatic baseline", strBaselineExe, L""};
     SUBJECT sameCallsOle = {"same-calls baseline+OLE", strBaselineExe, L"--same-calls --ole"};
     SUBJECT idiomaticOle = {"idiomatic baseline+OLE", strBaselineExe, L"--ole"};
     const SUBJECT* const aSubjects[SUBJECT_COUNT] = {&app, &sameCalls, &idiomatic, &sameCallsOle};
-    std::wstring strHeapExe = FindSiblingExe (L"zorvane_bench_heap.exe");
+    std::wstring strHeapExe = appdriver::FindBuiltExe (L"zorvane_bench_heap.exe");
 
     for (const std::wstring* pstr : {&app.m_strExe, &strBaselineExe, &strHeapExe})
     {

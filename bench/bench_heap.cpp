@@ -12,7 +12,9 @@
 
 #include "baseline_window.h"
 #include "bench_stats.h"
+#include "window_query.h"
 #include "zcls_rg_my_main_window.h"
+#include "zor_test_support.h"
 #include "zorvane/zor_testing.h"
 
 namespace
@@ -32,30 +34,6 @@ void CountCheckReport (const wchar_t* szReport)
     char szUtf8[1024] = "";
     ::WideCharToMultiByte (CP_UTF8, 0, szReport, -1, szUtf8, sizeof (szUtf8), NULL, NULL);
     fprintf (stderr, "runtime check: %s\n", szUtf8);
-}
-
-void PumpMessages ()
-{
-    MSG msg;
-    while (::PeekMessageW (&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        // Destroying a main window posts the quit message; there is no loop to end.
-        if (msg.message == WM_QUIT)
-            continue;
-        ::TranslateMessage (&msg);
-        ::DispatchMessageW (&msg);
-    }
-}
-
-int CountAddedButtons (HWND hParent)
-{
-    int nCount = 0;
-    for (HWND h = ::GetWindow (hParent, GW_CHILD); h != NULL; h = ::GetWindow (h, GW_HWNDNEXT))
-    {
-        if (::GetDlgCtrlID (h) == zorbench::kAddedButtonId)
-            nCount++;
-    }
-    return nCount;
 }
 
 // Windows side by side, so that none hides another's drawing.
@@ -113,7 +91,8 @@ void ClickInTurn (std::vector<CLICK_TARGET>& aryTargets, int nClicks, const zorb
 void PrintClickFigures (const CLICK_TARGET& target)
 {
     const std::vector<double>& aryUs = target.m_aryUs;
-    printf ("%s.buttons %d\n", target.m_szKey, CountAddedButtons (target.m_hWnd));
+    printf ("%s.buttons %zu\n", target.m_szKey,
+            winquery::GetChildWindowsWithId (target.m_hWnd, zorbench::kAddedButtonId).size ());
     printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (aryUs));
     double dblFirst = zorbench::Median (zorbench::Slice (aryUs, 0, kEdgeClicks));
     double dblLast = zorbench::Median (zorbench::Slice (aryUs, aryUs.size () - kEdgeClicks, kEdgeClicks));
@@ -161,7 +140,9 @@ void DestroyTargets (std::vector<CLICK_TARGET>& aryTargets)
         if (target.m_hWnd != NULL && ::IsWindow (target.m_hWnd))
             ::DestroyWindow (target.m_hWnd);
     }
-    PumpMessages ();
+    // Takes the quit message that destroying a main window posts with the
+    // rest; there is no loop for it to end.
+    zortest::PumpMessages ();
 }
 }
 
@@ -202,7 +183,7 @@ int main ()
         }
         for (size_t i = 0; i < aryTargets.size (); i++)
             PlaceWindow (aryTargets[i].m_hWnd, static_cast<int> (i));
-        PumpMessages ();
+        zortest::PumpMessages ();
 
         INT64 npBlocksBefore = pMem->GetLiveBlockCount ();
         INT64 npBytesBefore = pMem->GetLiveByteCount ();
@@ -225,7 +206,7 @@ int main ()
         // objects go after it.
         DestroyTargets (aryTargets);
     }
-    PumpMessages ();
+    zortest::PumpMessages ();
     printf ("heap.left_blocks %lld\n", static_cast<long long> (pMem->GetLiveBlockCount () - npBlocksAtStart));
     printf ("heap.left_bytes %lld\n", static_cast<long long> (pMem->GetLiveByteCount () - npBytesAtStart));
 
@@ -266,13 +247,13 @@ int main ()
         }
         for (size_t i = 0; i < aryTargets.size (); i++)
             PlaceWindow (aryTargets[i].m_hWnd, static_cast<int> (i));
-        PumpMessages ();
+        zortest::PumpMessages ();
         ClickInTurn (aryTargets, kStepClicks, clock);
         for (const CLICK_TARGET& target : aryTargets)
             printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (target.m_aryUs));
         DestroyTargets (aryTargets);
     }
-    PumpMessages ();
+    zortest::PumpMessages ();
 
     printf ("heap.check_reports %d\n", g_nCheckReports);
     return 0;

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <string>
 
-#include <zor_test_paths.h>
-
 #include "app_driver.h"
 #include "window_query.h"
 
@@ -23,30 +21,8 @@ const wchar_t kMainCaption[] = L"我的主窗口";
 const wchar_t kBoxText[] = L"你好，新按钮！";
 const int kDesignedButtonId = 101;
 const int kAddedButtonId = 0xFFFF;
-const int kAddClicks = 3;
+const size_t kAddClicks = 3;
 const int kMargin = 12;
-
-std::wstring FindAppExe ()
-{
-    wchar_t sz[MAX_PATH] = L"";
-    ::GetModuleFileNameW (NULL, sz, MAX_PATH);
-    std::wstring str = sz;
-    size_t n = str.find_last_of (L"\\/");
-    std::wstring strBeside = (n != std::wstring::npos ? str.substr (0, n) : L".") + L"\\zorvane_app.exe";
-    return ::GetFileAttributesW (strBeside.c_str ()) != INVALID_FILE_ATTRIBUTES ? strBeside
-                                                                                : std::wstring (ZOR_APP_EXE_W);
-}
-
-int CountAddedButtons (HWND hParent)
-{
-    int nCount = 0;
-    for (HWND hChild : winquery::GetChildWindows (hParent))
-    {
-        if (::GetDlgCtrlID (hChild) == kAddedButtonId)
-            nCount++;
-    }
-    return nCount;
-}
 
 bool Fail (const char* szWhat)
 {
@@ -66,10 +42,11 @@ bool BringUpBox (const appdriver::CAppProcess& proc, HWND* phMain, HWND* phBox)
     if (hDesigned == NULL)
         return Fail ("the main window has no button 101");
 
-    for (int i = 1; i <= kAddClicks; i++)
+    for (size_t npAdded = 1; npAdded <= kAddClicks; npAdded++)
     {
         appdriver::ClickWindowCenter (hDesigned);
-        if (!winquery::WaitUntil ([&] { return CountAddedButtons (hMain) == i; }, 5000))
+        if (!winquery::WaitUntil (
+                [&] { return winquery::GetChildWindowsWithId (hMain, kAddedButtonId).size () == npAdded; }, 5000))
             return Fail ("a click on the designed button added no button");
         ::Sleep (150);
     }
@@ -157,7 +134,7 @@ int wmain (int nArgs, wchar_t** ppszArgs)
     const wchar_t* szDoneFile = ppszArgs[2];
 
     appdriver::CAppProcess proc;
-    if (!proc.Start (FindAppExe ()))
+    if (!proc.Start (appdriver::FindBuiltExe (L"zorvane_app.exe")))
     {
         Fail ("cannot start the program");
         return 1;
