@@ -18,14 +18,16 @@
 #include <string>
 #include <vector>
 
-#include <zor_test_paths.h>
-
+#include "app_driver.h"
 #include "baseline_window.h"
+#include "bench_keys.h"
 #include "bench_stats.h"
-#include "e2e_support.h"
+#include "window_query.h"
 
 namespace
 {
+namespace key = zorbench::key;
+
 const wchar_t kMainCaption[] = L"我的主窗口";
 const int kStartupRuns = 15;
 const int kClickSessions = 3;
@@ -67,29 +69,6 @@ bool FileExists (const std::wstring& strPath)
     return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::wstring GetOwnDir ()
-{
-    wchar_t sz[MAX_PATH] = L"";
-    ::GetModuleFileNameW (NULL, sz, MAX_PATH);
-    std::wstring str = sz;
-    size_t n = str.find_last_of (L"\\/");
-    return n != std::wstring::npos ? str.substr (0, n) : L".";
-}
-
-// Next to this program first (the build tree may have moved), else where
-// the build put it.
-std::wstring FindAppExe ()
-{
-    std::wstring strBeside = GetOwnDir () + L"\\zorvane_app.exe";
-    return FileExists (strBeside) ? strBeside : std::wstring (ZOR_APP_EXE_W);
-}
-
-std::wstring FindSiblingExe (const wchar_t* szName)
-{
-    std::wstring strBeside = GetOwnDir () + L"\\" + szName;
-    return FileExists (strBeside) ? strBeside : std::wstring (ZOR_BIN_DIR_W) + L"\\" + szName;
-}
-
 // The visible top-level window of the process captioned as the main window.
 HWND FindMainWindow (DWORD dwProcessId)
 {
@@ -106,7 +85,7 @@ HWND FindMainWindow (DWORD dwProcessId)
 
 // Polls in steps of about a millisecond; NULL when the process ended or the
 // time ran out first.
-HWND WaitForMainWindow (const e2e::CAppProcess& proc)
+HWND WaitForMainWindow (const appdriver::CAppProcess& proc)
 {
     LONGLONG npStart = zorbench::CStopwatchClock::Now ();
     for (;;)
@@ -122,7 +101,7 @@ HWND WaitForMainWindow (const e2e::CAppProcess& proc)
 
 // Closes the window as a user would and waits for the process to end; a
 // process without its window is ended at once.
-bool CloseAndWait (e2e::CAppProcess& proc, HWND hMainWnd)
+bool CloseAndWait (appdriver::CAppProcess& proc, HWND hMainWnd)
 {
     if (hMainWnd == NULL || !::IsWindow (hMainWnd))
     {
@@ -148,7 +127,7 @@ struct SUBJECT
 // Milliseconds from CreateProcess to the visible main window; < 0 on failure.
 double MeasureStartup (const SUBJECT& subject)
 {
-    e2e::CAppProcess proc;
+    appdriver::CAppProcess proc;
     LONGLONG npStart = zorbench::CStopwatchClock::Now ();
     if (!proc.Start (subject.m_strExe, subject.m_strArgs))
     {
@@ -205,23 +184,12 @@ SIZE_T GetPrivateBytes (HANDLE hProcess, const char** pszField)
 
 const char* g_szPrivateField = "PrivateUsage";
 
-int CountAddedButtons (HWND hParent)
-{
-    int nCount = 0;
-    for (HWND hChild : e2e::GetChildWindows (hParent))
-    {
-        if (::GetDlgCtrlID (hChild) == zorbench::kAddedButtonId)
-            nCount++;
-    }
-    return nCount;
-}
-
 // One process of a click session.
 struct CLICK_PROCESS
 {
     int m_nSubject = 0;
     const SUBJECT* m_pSubject = NULL;
-    e2e::CAppProcess m_proc;
+    appdriver::CAppProcess m_proc;
     HWND m_hWnd = NULL;
     HWND m_hButton = NULL;
     SIZE_T m_nPrivateBefore = 0;
@@ -287,7 +255,8 @@ void CollectClickResults (CLICK_PROCESS& cp, int nClicks, CLICK_RESULTS* pResult
     }
     RoundTrip (cp);
     SIZE_T nPrivateAfter = GetPrivateBytes (cp.m_proc.GetProcessHandle (), &g_szPrivateField);
-    int nButtons = CountAddedButtons (cp.m_hWnd);
+    size_t npButtons = winquery::GetChildWindowsWithId (cp.m_hWnd, zorbench::kAddedButtonId).size ();
+    int nButtons = static_cast<int> (npButtons);
     CloseAndWait (cp.m_proc, cp.m_hWnd);
     if (nButtons != nClicks)
     {
@@ -444,9 +413,9 @@ FIGURES RunHeapProbe (const std::wstring& strExe)
     return figures;
 }
 
-double Figure (const FIGURES& figures, const char* szKey)
+double Figure (const FIGURES& figures, const char* szSubject, const char* szFigure)
 {
-    FIGURES::const_iterator it = figures.find (szKey);
+    FIGURES::const_iterator it = figures.find (zorbench::FigureKey (szSubject, szFigure));
     return it != figures.end () ? it->second : -1.0;
 }
 
@@ -566,14 +535,14 @@ std::string BlocksNote (const PAIRED& paired)
 int main ()
 {
     LONGLONG npBenchStart = zorbench::CStopwatchClock::Now ();
-    std::wstring strBaselineExe = FindSiblingExe (L"bench_baseline.exe");
-    SUBJECT app = {"program", FindAppExe (), L""};
+    std::wstring strBaselineExe = appdriver::FindBuiltExe (L"bench_baseline.exe");
+    SUBJECT app = {"program", appdriver::FindBuiltExe (L"zorvane_app.exe"), L""};
     SUBJECT sameCalls = {"same-calls baseline", strBaselineExe, L"--same-calls"};
     SUBJECT idiomatic = {"idiomatic baseline", strBaselineExe, L""};
     SUBJECT sameCallsOle = {"same-calls baseline+OLE", strBaselineExe, L"--same-calls --ole"};
     SUBJECT idiomaticOle = {"idiomatic baseline+OLE", strBaselineExe, L"--ole"};
     const SUBJECT* const aSubjects[SUBJECT_COUNT] = {&app, &sameCalls, &idiomatic, &sameCallsOle};
-    std::wstring strHeapExe = FindSiblingExe (L"zorvane_bench_heap.exe");
+    std::wstring strHeapExe = appdriver::FindBuiltExe (L"zorvane_bench_heap.exe");
 
     for (const std::wstring* pstr : {&app.m_strExe, &strBaselineExe, &strHeapExe})
     {
@@ -733,43 +702,48 @@ int main ()
               Ratio (dblMemApp, dblMemIdiomatic));
     PrintRule ();
 
-    double dblHeapBytes = Figure (heap, "heap.bytes_per_button");
-    double dblInprocSame = Figure (heap, "inproc.ratio_same");
+    double dblHeapBytes = Figure (heap, key::kHeap, key::kBytesPerButton);
+    double dblInprocSame = Figure (heap, key::kInproc, key::kRatioSame);
     printf ("  (e) In process (zorvane_bench_heap.exe), %d clicks each in blocks of %d; %.0f blocks\n", kClicks,
-            kBlockClicks, Figure (heap, "inproc.blocks"));
-    PrintRow ("median per click", "us", Figure (heap, "inproc_app.click_us"), Figure (heap, "inproc_same.click_us"),
-              Figure (heap, "inproc_idiomatic.click_us"), 1, dblInprocSame, Figure (heap, "inproc.ratio_idiomatic"));
-    PrintRow ("clicks 901-1000 / clicks 1-100", "x", Figure (heap, "inproc_app.edge_growth"),
-              Figure (heap, "inproc_same.edge_growth"), Figure (heap, "inproc_idiomatic.edge_growth"), 3,
-              Figure (heap, "inproc.edge_growth_same"), Figure (heap, "inproc.edge_growth_idiomatic"));
+            kBlockClicks, Figure (heap, key::kInproc, key::kBlocks));
+    PrintRow ("median per click", "us", Figure (heap, key::kInprocApp, key::kClickUs),
+              Figure (heap, key::kInprocSame, key::kClickUs), Figure (heap, key::kInprocIdiomatic, key::kClickUs), 1,
+              dblInprocSame, Figure (heap, key::kInproc, key::kRatioIdiomatic));
+    PrintRow ("clicks 901-1000 / clicks 1-100", "x", Figure (heap, key::kInprocApp, key::kEdgeGrowth),
+              Figure (heap, key::kInprocSame, key::kEdgeGrowth), Figure (heap, key::kInprocIdiomatic, key::kEdgeGrowth),
+              3, Figure (heap, key::kInproc, key::kEdgeGrowthSame),
+              Figure (heap, key::kInproc, key::kEdgeGrowthIdiomatic));
     PrintRow ("framework heap per button", "B", dblHeapBytes, -1, -1, 1, 0, 0);
-    PrintRow ("framework heap blocks per button", "blocks", Figure (heap, "heap.blocks_per_button"), -1, -1, 2, 0, 0);
-    PrintRow ("framework heap of the window, before clicks", "B", Figure (heap, "heap.window_bytes"), -1, -1, 0, 0, 0);
-    PrintRow ("framework blocks left after the window", "blocks", Figure (heap, "heap.left_blocks"), -1, -1, 0, 0, 0);
+    PrintRow ("framework heap blocks per button", "blocks", Figure (heap, key::kHeap, key::kBlocksPerButton), -1, -1,
+              2, 0, 0);
+    PrintRow ("framework heap of the window, before clicks", "B", Figure (heap, key::kHeap, key::kWindowBytes), -1,
+              -1, 0, 0, 0);
+    PrintRow ("framework blocks left after the window", "blocks", Figure (heap, key::kHeap, key::kLeftBlocks), -1,
+              -1, 0, 0, 0);
     PrintRule ();
     printf ("  What single steps of window-layer work cost, in process: the idiomatic baseline plus\n"
             "  one step at a time, 300 clicks each, by turns with a program window\n");
     const struct
     {
         const char* m_szLabel;
-        const char* m_szKey;
+        const char* m_szSubject;
     } arySteps[] = {
-        {"idiomatic baseline, no step", "step_none.click_us"},
-        {"+ caption set after creation", "step_text_after_create.click_us"},
-        {"+ CBT hook around CreateWindowEx", "step_cbt_hook.click_us"},
-        {"+ subclassed window procedure", "step_subclass.click_us"},
-        {"+ all three", "step_all.click_us"},
+        {"idiomatic baseline, no step", key::kStepNone},
+        {"+ caption set after creation", key::kStepTextAfterCreate},
+        {"+ CBT hook around CreateWindowEx", key::kStepCbtHook},
+        {"+ subclassed window procedure", key::kStepSubclass},
+        {"+ all three", key::kStepAll},
     };
-    double dblStepNone = Figure (heap, "step_none.click_us");
+    double dblStepNone = Figure (heap, key::kStepNone, key::kClickUs);
     printf ("  %-*s %10s %10s\n", kLabelWidth, "", "median", "over none");
     for (const auto& step : arySteps)
     {
-        double dbl = Figure (heap, step.m_szKey);
+        double dbl = Figure (heap, step.m_szSubject, key::kClickUs);
         std::string strLabel = std::string ("    ") + step.m_szLabel + " [us]";
         printf ("  %-*s %10s %10s\n", kLabelWidth, strLabel.c_str (), FormatValue (dbl, 1).c_str (),
                 (dbl >= 0.0 && dblStepNone >= 0.0) ? FormatDelta (dbl - dblStepNone).c_str () : "");
     }
-    double dblStepApp = Figure (heap, "step_app.click_us");
+    double dblStepApp = Figure (heap, key::kStepApp, key::kClickUs);
     printf ("  %-*s %10s %10s\n", kLabelWidth, "    the program's window [us]", FormatValue (dblStepApp, 1).c_str (),
             (dblStepApp >= 0.0 && dblStepNone >= 0.0) ? FormatDelta (dblStepApp - dblStepNone).c_str () : "");
     PrintRule ();
@@ -786,10 +760,10 @@ int main ()
             nStartupFailures, nClickFailures, nShort);
     printf ("  in-process probe: %s; buttons made %s (program), %s (same calls), %s (idiomatic); runtime-check "
             "reports %s\n",
-            heap.empty () ? "FAILED" : "ok", FormatValue (Figure (heap, "inproc_app.buttons"), 0).c_str (),
-            FormatValue (Figure (heap, "inproc_same.buttons"), 0).c_str (),
-            FormatValue (Figure (heap, "inproc_idiomatic.buttons"), 0).c_str (),
-            FormatValue (Figure (heap, "heap.check_reports"), 0).c_str ());
+            heap.empty () ? "FAILED" : "ok", FormatValue (Figure (heap, key::kInprocApp, key::kButtons), 0).c_str (),
+            FormatValue (Figure (heap, key::kInprocSame, key::kButtons), 0).c_str (),
+            FormatValue (Figure (heap, key::kInprocIdiomatic, key::kButtons), 0).c_str (),
+            FormatValue (Figure (heap, key::kHeap, key::kCheckReports), 0).c_str ());
 
     // ---- Goals ----
     printf ("\n  Goals (reported, not enforced); program / same-calls baseline\n");
@@ -798,13 +772,13 @@ int main ()
     PrintGoal ("per click, from another process <= 1.05",
                FormatValue (clickSame.m_dblRatio, 3) + " (idiomatic " + FormatValue (clickIdiomatic.m_dblRatio, 3) + ")",
                clickSame.m_dblRatio <= kClickGoal, clickSame.m_dblRatio > 0.0);
-    double dblInprocIdiomatic = Figure (heap, "inproc.ratio_idiomatic");
+    double dblInprocIdiomatic = Figure (heap, key::kInproc, key::kRatioIdiomatic);
     PrintGoal ("per click, in process <= 1.05",
                FormatValue (dblInprocSame, 3) + " (idiomatic " + FormatValue (dblInprocIdiomatic, 3) + ")",
                dblInprocSame <= kClickGoal, dblInprocSame > 0.0);
     PrintGoal ("clicks 901-1000 / 1-100 within 1.05 of the baseline's, across processes", FormatValue (dblEdgeSame, 3),
                dblEdgeSame <= kEdgeGoal, dblEdgeSame > 0.0);
-    double dblInprocEdge = Figure (heap, "inproc.edge_growth_same");
+    double dblInprocEdge = Figure (heap, key::kInproc, key::kEdgeGrowthSame);
     PrintGoal ("clicks 901-1000 / 1-100 within 1.05 of the baseline's, in process", FormatValue (dblInprocEdge, 3),
                dblInprocEdge <= kEdgeGoal, dblInprocEdge > 0.0);
     PrintGoal ("time per 1,000 clicks, 0-1k to 9k-10k buttons: growth <= baseline's",

@@ -6,17 +6,23 @@
 // with the median of per-block ratios; then next to baseline windows that
 // each add one step of the framework's per-button work.
 // The windows are clicked by turns, so that a busy machine slows all alike.
+#include <stdarg.h>
 #include <stdio.h>
 
 #include <memory>
 
 #include "baseline_window.h"
+#include "bench_keys.h"
 #include "bench_stats.h"
+#include "window_query.h"
 #include "zcls_rg_my_main_window.h"
+#include "zor_test_support.h"
 #include "zorvane/zor_testing.h"
 
 namespace
 {
+namespace key = zorbench::key;
+
 const int kClicks = 1000;
 const int kEdgeClicks = 100;
 const int kStepClicks = 300;
@@ -34,28 +40,16 @@ void CountCheckReport (const wchar_t* szReport)
     fprintf (stderr, "runtime check: %s\n", szUtf8);
 }
 
-void PumpMessages ()
+// One "subject.figure value" line, the value as szValueFormat gives it.
+__attribute__ ((format (__MINGW_PRINTF_FORMAT, 3, 4))) void PrintFigure (const char* szSubject, const char* szFigure,
+                                                                       const char* szValueFormat, ...)
 {
-    MSG msg;
-    while (::PeekMessageW (&msg, NULL, 0, 0, PM_REMOVE))
-    {
-        // Destroying a main window posts the quit message; there is no loop to end.
-        if (msg.message == WM_QUIT)
-            continue;
-        ::TranslateMessage (&msg);
-        ::DispatchMessageW (&msg);
-    }
-}
-
-int CountAddedButtons (HWND hParent)
-{
-    int nCount = 0;
-    for (HWND h = ::GetWindow (hParent, GW_CHILD); h != NULL; h = ::GetWindow (h, GW_HWNDNEXT))
-    {
-        if (::GetDlgCtrlID (h) == zorbench::kAddedButtonId)
-            nCount++;
-    }
-    return nCount;
+    printf ("%s.%s ", szSubject, szFigure);
+    va_list args;
+    va_start (args, szValueFormat);
+    vprintf (szValueFormat, args);
+    va_end (args);
+    printf ("\n");
 }
 
 // Windows side by side, so that none hides another's drawing.
@@ -113,28 +107,30 @@ void ClickInTurn (std::vector<CLICK_TARGET>& aryTargets, int nClicks, const zorb
 void PrintClickFigures (const CLICK_TARGET& target)
 {
     const std::vector<double>& aryUs = target.m_aryUs;
-    printf ("%s.buttons %d\n", target.m_szKey, CountAddedButtons (target.m_hWnd));
-    printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (aryUs));
+    PrintFigure (target.m_szKey, key::kButtons, "%zu",
+                 winquery::GetChildWindowsWithId (target.m_hWnd, zorbench::kAddedButtonId).size ());
+    PrintFigure (target.m_szKey, key::kClickUs, "%.3f", zorbench::Median (aryUs));
     double dblFirst = zorbench::Median (zorbench::Slice (aryUs, 0, kEdgeClicks));
     double dblLast = zorbench::Median (zorbench::Slice (aryUs, aryUs.size () - kEdgeClicks, kEdgeClicks));
-    printf ("%s.first100_us %.3f\n", target.m_szKey, dblFirst);
-    printf ("%s.last100_us %.3f\n", target.m_szKey, dblLast);
+    PrintFigure (target.m_szKey, key::kFirst100Us, "%.3f", dblFirst);
+    PrintFigure (target.m_szKey, key::kLast100Us, "%.3f", dblLast);
     if (dblFirst > 0.0)
-        printf ("%s.edge_growth %.4f\n", target.m_szKey, dblLast / dblFirst);
+        PrintFigure (target.m_szKey, key::kEdgeGrowth, "%.4f", dblLast / dblFirst);
 }
 
 // The program's (target 0) paired block ratios to the target nBaseline,
 // over all clicks and as the change from clicks 1-100 to the last 100.
-void PrintPairedFigures (const std::vector<zorbench::CLICK_BLOCK>& aryBlocks, int nBaseline, const char* szName)
+void PrintPairedFigures (const std::vector<zorbench::CLICK_BLOCK>& aryBlocks, int nBaseline, const char* szRatioKey,
+                         const char* szEdgeGrowthKey)
 {
     std::vector<double> aryAll = zorbench::PairedBlockRatios (aryBlocks, 0, nBaseline, 0, kClicks);
     double dblFirst = zorbench::Median (zorbench::PairedBlockRatios (aryBlocks, 0, nBaseline, 0, kEdgeClicks));
     double dblLast =
         zorbench::Median (zorbench::PairedBlockRatios (aryBlocks, 0, nBaseline, kClicks - kEdgeClicks, kClicks));
-    printf ("inproc.blocks %zu\n", aryAll.size ());
-    printf ("inproc.ratio_%s %.4f\n", szName, zorbench::Median (aryAll));
+    PrintFigure (key::kInproc, key::kBlocks, "%zu", aryAll.size ());
+    PrintFigure (key::kInproc, szRatioKey, "%.4f", zorbench::Median (aryAll));
     if (dblFirst > 0.0)
-        printf ("inproc.edge_growth_%s %.4f\n", szName, dblLast / dblFirst);
+        PrintFigure (key::kInproc, szEdgeGrowthKey, "%.4f", dblLast / dblFirst);
 }
 
 // The program's window; NULL handles when it could not be made.
@@ -161,7 +157,9 @@ void DestroyTargets (std::vector<CLICK_TARGET>& aryTargets)
         if (target.m_hWnd != NULL && ::IsWindow (target.m_hWnd))
             ::DestroyWindow (target.m_hWnd);
     }
-    PumpMessages ();
+    // Takes the quit message that destroying a main window posts with the
+    // rest; there is no loop for it to end.
+    zortest::PumpMessages ();
 }
 }
 
@@ -191,9 +189,9 @@ int main ()
     {
         rg_zorvane_app::rg_my_main_window objWindow;
         std::vector<CLICK_TARGET> aryTargets (3);
-        aryTargets[0].m_szKey = "inproc_app";
-        aryTargets[1].m_szKey = "inproc_same";
-        aryTargets[2].m_szKey = "inproc_idiomatic";
+        aryTargets[0].m_szKey = key::kInprocApp;
+        aryTargets[1].m_szKey = key::kInprocSame;
+        aryTargets[2].m_szKey = key::kInprocIdiomatic;
         if (!CreateProgramWindow (objWindow, &aryTargets[0]) ||
             !CreateBaseline (zorbench::BASELINE_SAME_CALLS, &aryTargets[1]) || !CreateBaseline (0, &aryTargets[2]))
         {
@@ -202,7 +200,7 @@ int main ()
         }
         for (size_t i = 0; i < aryTargets.size (); i++)
             PlaceWindow (aryTargets[i].m_hWnd, static_cast<int> (i));
-        PumpMessages ();
+        zortest::PumpMessages ();
 
         INT64 npBlocksBefore = pMem->GetLiveBlockCount ();
         INT64 npBytesBefore = pMem->GetLiveByteCount ();
@@ -211,23 +209,27 @@ int main ()
         INT64 npBlocksAfter = pMem->GetLiveBlockCount ();
         INT64 npBytesAfter = pMem->GetLiveByteCount ();
 
-        printf ("heap.clicks %d\n", kClicks);
-        printf ("heap.window_bytes %lld\n", static_cast<long long> (npBytesBefore - npBytesAtStart));
-        printf ("heap.window_blocks %lld\n", static_cast<long long> (npBlocksBefore - npBlocksAtStart));
-        printf ("heap.bytes_per_button %.3f\n", static_cast<double> (npBytesAfter - npBytesBefore) / kClicks);
-        printf ("heap.blocks_per_button %.3f\n", static_cast<double> (npBlocksAfter - npBlocksBefore) / kClicks);
+        PrintFigure (key::kHeap, key::kClicks, "%d", kClicks);
+        PrintFigure (key::kHeap, key::kWindowBytes, "%lld", static_cast<long long> (npBytesBefore - npBytesAtStart));
+        PrintFigure (key::kHeap, key::kWindowBlocks, "%lld", static_cast<long long> (npBlocksBefore - npBlocksAtStart));
+        PrintFigure (key::kHeap, key::kBytesPerButton, "%.3f",
+                     static_cast<double> (npBytesAfter - npBytesBefore) / kClicks);
+        PrintFigure (key::kHeap, key::kBlocksPerButton, "%.3f",
+                     static_cast<double> (npBlocksAfter - npBlocksBefore) / kClicks);
         for (const CLICK_TARGET& target : aryTargets)
             PrintClickFigures (target);
-        PrintPairedFigures (aryBlocks, 1, "same");
-        PrintPairedFigures (aryBlocks, 2, "idiomatic");
+        PrintPairedFigures (aryBlocks, 1, key::kRatioSame, key::kEdgeGrowthSame);
+        PrintPairedFigures (aryBlocks, 2, key::kRatioIdiomatic, key::kEdgeGrowthIdiomatic);
 
         // The program's window is closed first, as a user closes it; its
         // objects go after it.
         DestroyTargets (aryTargets);
     }
-    PumpMessages ();
-    printf ("heap.left_blocks %lld\n", static_cast<long long> (pMem->GetLiveBlockCount () - npBlocksAtStart));
-    printf ("heap.left_bytes %lld\n", static_cast<long long> (pMem->GetLiveByteCount () - npBytesAtStart));
+    zortest::PumpMessages ();
+    PrintFigure (key::kHeap, key::kLeftBlocks, "%lld",
+                 static_cast<long long> (pMem->GetLiveBlockCount () - npBlocksAtStart));
+    PrintFigure (key::kHeap, key::kLeftBytes, "%lld",
+                 static_cast<long long> (pMem->GetLiveByteCount () - npBytesAtStart));
 
     // One step of the framework's per-button work at a time, on top of the
     // baseline, with a fresh program window alongside.
@@ -239,15 +241,15 @@ int main ()
             const char* m_szKey;
             DWORD m_dwSteps;
         } aryStepRuns[] = {
-            {"step_none", 0},
-            {"step_text_after_create", zorbench::BASELINE_TEXT_AFTER_CREATE},
-            {"step_cbt_hook", zorbench::BASELINE_CBT_HOOK},
-            {"step_subclass", zorbench::BASELINE_SUBCLASS},
-            {"step_all", dwAllSteps},
+            {key::kStepNone, 0},
+            {key::kStepTextAfterCreate, zorbench::BASELINE_TEXT_AFTER_CREATE},
+            {key::kStepCbtHook, zorbench::BASELINE_CBT_HOOK},
+            {key::kStepSubclass, zorbench::BASELINE_SUBCLASS},
+            {key::kStepAll, dwAllSteps},
         };
         rg_zorvane_app::rg_my_main_window objWindow;
         std::vector<CLICK_TARGET> aryTargets (1);
-        aryTargets[0].m_szKey = "step_app";
+        aryTargets[0].m_szKey = key::kStepApp;
         if (!CreateProgramWindow (objWindow, &aryTargets[0]))
         {
             printf ("error the program's window was not created\n");
@@ -266,14 +268,14 @@ int main ()
         }
         for (size_t i = 0; i < aryTargets.size (); i++)
             PlaceWindow (aryTargets[i].m_hWnd, static_cast<int> (i));
-        PumpMessages ();
+        zortest::PumpMessages ();
         ClickInTurn (aryTargets, kStepClicks, clock);
         for (const CLICK_TARGET& target : aryTargets)
-            printf ("%s.click_us %.3f\n", target.m_szKey, zorbench::Median (target.m_aryUs));
+            PrintFigure (target.m_szKey, key::kClickUs, "%.3f", zorbench::Median (target.m_aryUs));
         DestroyTargets (aryTargets);
     }
-    PumpMessages ();
+    zortest::PumpMessages ();
 
-    printf ("heap.check_reports %d\n", g_nCheckReports);
+    PrintFigure (key::kHeap, key::kCheckReports, "%d", g_nCheckReports);
     return 0;
 }

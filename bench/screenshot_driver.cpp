@@ -12,9 +12,8 @@
 #include <algorithm>
 #include <string>
 
-#include <zor_test_paths.h>
-
-#include "e2e_support.h"
+#include "app_driver.h"
+#include "window_query.h"
 
 namespace
 {
@@ -22,30 +21,8 @@ const wchar_t kMainCaption[] = L"我的主窗口";
 const wchar_t kBoxText[] = L"你好，新按钮！";
 const int kDesignedButtonId = 101;
 const int kAddedButtonId = 0xFFFF;
-const int kAddClicks = 3;
+const size_t kAddClicks = 3;
 const int kMargin = 12;
-
-std::wstring FindAppExe ()
-{
-    wchar_t sz[MAX_PATH] = L"";
-    ::GetModuleFileNameW (NULL, sz, MAX_PATH);
-    std::wstring str = sz;
-    size_t n = str.find_last_of (L"\\/");
-    std::wstring strBeside = (n != std::wstring::npos ? str.substr (0, n) : L".") + L"\\zorvane_app.exe";
-    return ::GetFileAttributesW (strBeside.c_str ()) != INVALID_FILE_ATTRIBUTES ? strBeside
-                                                                                : std::wstring (ZOR_APP_EXE_W);
-}
-
-int CountAddedButtons (HWND hParent)
-{
-    int nCount = 0;
-    for (HWND hChild : e2e::GetChildWindows (hParent))
-    {
-        if (::GetDlgCtrlID (hChild) == kAddedButtonId)
-            nCount++;
-    }
-    return nCount;
-}
 
 bool Fail (const char* szWhat)
 {
@@ -54,9 +31,9 @@ bool Fail (const char* szWhat)
 }
 
 // Everything up to the box; false when a step did not happen in time.
-bool BringUpBox (const e2e::CAppProcess& proc, HWND* phMain, HWND* phBox)
+bool BringUpBox (const appdriver::CAppProcess& proc, HWND* phMain, HWND* phBox)
 {
-    HWND hMain = e2e::WaitForTopLevelWindow (proc.GetProcessId (), NULL, kMainCaption, 15000);
+    HWND hMain = winquery::WaitForTopLevelWindow (proc.GetProcessId (), NULL, kMainCaption, 15000);
     *phMain = hMain;
     if (hMain == NULL)
         return Fail ("the main window did not appear");
@@ -65,10 +42,11 @@ bool BringUpBox (const e2e::CAppProcess& proc, HWND* phMain, HWND* phBox)
     if (hDesigned == NULL)
         return Fail ("the main window has no button 101");
 
-    for (int i = 1; i <= kAddClicks; i++)
+    for (size_t npAdded = 1; npAdded <= kAddClicks; npAdded++)
     {
-        e2e::ClickWindowCenter (hDesigned);
-        if (!e2e::WaitUntil ([&] { return CountAddedButtons (hMain) == i; }, 5000))
+        appdriver::ClickWindowCenter (hDesigned);
+        if (!winquery::WaitUntil (
+                [&] { return winquery::GetChildWindowsWithId (hMain, kAddedButtonId).size () == npAdded; }, 5000))
             return Fail ("a click on the designed button added no button");
         ::Sleep (150);
     }
@@ -76,8 +54,8 @@ bool BringUpBox (const e2e::CAppProcess& proc, HWND* phMain, HWND* phBox)
     // All added buttons lie at (0,50) 100x50; the click reaches the top one.
     POINT pt = {50, 75};
     ::ClientToScreen (hMain, &pt);
-    e2e::ClickScreenPoint (pt.x, pt.y);
-    HWND hBox = e2e::WaitForMessageBox (proc.GetProcessId (), 5000);
+    appdriver::ClickScreenPoint (pt.x, pt.y);
+    HWND hBox = winquery::WaitForMessageBox (proc.GetProcessId (), 5000);
     *phBox = hBox;
     if (hBox == NULL)
         return Fail ("the click on an added button opened no box");
@@ -118,19 +96,19 @@ bool WriteScreenshotInfo (const wchar_t* szReadyFile, HWND hMain, HWND hBox)
 }
 
 // The box goes with a real click on OK, the window as a user closes it.
-bool CloseAll (e2e::CAppProcess& proc, HWND hMain, HWND hBox)
+bool CloseAll (appdriver::CAppProcess& proc, HWND hMain, HWND hBox)
 {
     bool blOk = true;
     if (hBox != NULL && ::IsWindow (hBox))
     {
         HWND hOk = ::GetDlgItem (hBox, IDOK);
         if (hOk != NULL)
-            e2e::ClickWindowCenter (hOk);
-        if (!e2e::WaitWindowGone (hBox, 5000))
+            appdriver::ClickWindowCenter (hOk);
+        if (!winquery::WaitWindowGone (hBox, 5000))
         {
             blOk = Fail ("the box did not close on OK; closing it by message");
             ::PostMessageW (hBox, WM_COMMAND, IDOK, 0);
-            e2e::WaitWindowGone (hBox, 5000);
+            winquery::WaitWindowGone (hBox, 5000);
         }
     }
     if (hMain != NULL && ::IsWindow (hMain))
@@ -155,8 +133,8 @@ int wmain (int nArgs, wchar_t** ppszArgs)
     const wchar_t* szReadyFile = ppszArgs[1];
     const wchar_t* szDoneFile = ppszArgs[2];
 
-    e2e::CAppProcess proc;
-    if (!proc.Start (FindAppExe ()))
+    appdriver::CAppProcess proc;
+    if (!proc.Start (appdriver::FindBuiltExe (L"zorvane_app.exe")))
     {
         Fail ("cannot start the program");
         return 1;
@@ -164,7 +142,8 @@ int wmain (int nArgs, wchar_t** ppszArgs)
     HWND hMain = NULL;
     HWND hBox = NULL;
     bool blOk = BringUpBox (proc, &hMain, &hBox) && WriteScreenshotInfo (szReadyFile, hMain, hBox);
-    if (blOk && !e2e::WaitUntil ([&] { return ::GetFileAttributesW (szDoneFile) != INVALID_FILE_ATTRIBUTES; }, 60000))
+    if (blOk &&
+        !winquery::WaitUntil ([&] { return ::GetFileAttributesW (szDoneFile) != INVALID_FILE_ATTRIBUTES; }, 60000))
         blOk = Fail ("no screenshot was taken within 60 s");
     if (!CloseAll (proc, hMain, hBox))
         blOk = false;
