@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds, then runs the benchmark headless (its own Xvfb display and Wine
-# session): the program against a raw Win32 baseline with the same window.
+# session): the program against two raw Win32 baselines with the same window.
 # Prints a table of medians and whether each goal holds; exits 0 whatever the
 # figures are (non-zero only when the build or the run itself fails).
 set -euo pipefail
