@@ -3,6 +3,8 @@
 #include <assert.h>
 #include <stdlib.h>
 
+#include <exception>
+
 #include "zcls_rg_startup_class.h"
 // The C runtime's assertion reports this file and the line of a failed check.
 #define ZPKG_CHECK_CLASS(cls) \
@@ -254,53 +256,82 @@ namespace
 {
 const wchar_t kRuntimeExceptionCaption[] = L"运行时异常";
 
-// Processor faults are structured exceptions, which C++ handlers do not see:
-// while the startup method runs, a filter for faults that nothing handled
-// reports them like any other unmanaged exception and ends the process. The
-// window layer hands it the faults that nothing handled inside a window
-// procedure as well, which the system would otherwise swallow there.
+// The guard covers more than the C++ handlers see. Structured exceptions
+// (processor faults, raised error codes) reach a filter for what nothing
+// handled; the window layer hands it those of its window procedures as well,
+// which the system would otherwise swallow there. An exception that cannot
+// propagate (met while a destructor or a window's clean-up runs) reaches
+// std::terminate. Both report it like the handlers, then end the process.
 DWORD g_dwGuardedThreadId = 0;
 LPTOP_LEVEL_EXCEPTION_FILTER g_pfnPrevFilter = NULL;
+std::terminate_handler g_pfnPrevTerminate = NULL;
+volatile LONG g_nReporting = 0;
+
+void ShowReport (const wchar_t* szText)
+{
+    // A failure while a report is up, or while the process ends after it,
+    // cannot be reported in turn: it ends the process at once.
+    if (::InterlockedExchange (&g_nReporting, 1) != 0)
+        _exit (-1);
+    ::MessageBoxW (NULL, szText, kRuntimeExceptionCaption, MB_ICONERROR);
+}
+
+void ReportZorException (const CZorException& e)
+{
+    CWString strReport;
+    strReport.Format (L"俘获到异常,代码值为: %d, 描述为: %s", e.GetCode (), e.GetDescription ().GetText ());
+    ShowReport (strReport.GetText ());
+}
 
 void ReportUnmanagedException ()
 {
-    ::MessageBoxW (NULL, L"程序在运行时抛出了未被管理的异常", kRuntimeExceptionCaption, MB_ICONERROR);
+    ShowReport (L"程序在运行时抛出了未被管理的异常");
 }
 
-bool IsProcessorFault (DWORD dwCode)
+// Every raised exception of error severity (0xC... and 0xE... codes, the
+// processor faults among them) and a misaligned access. Breakpoints and
+// single steps are not errors and pass the guard.
+bool IsGuardedException (DWORD dwCode)
 {
-    switch (dwCode)
-    {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_FLT_UNDERFLOW:
-        return true;
-    default:
-        return false;
-    }
+    const DWORD dwSeverityError = 3;
+    return (dwCode >> 30) == dwSeverityError || dwCode == static_cast<DWORD> (EXCEPTION_DATATYPE_MISALIGNMENT);
 }
 
 LONG WINAPI StartupFaultFilter (EXCEPTION_POINTERS* pExceptionInfo)
 {
     if (::GetCurrentThreadId () == g_dwGuardedThreadId &&
-        IsProcessorFault (pExceptionInfo->ExceptionRecord->ExceptionCode))
+        IsGuardedException (pExceptionInfo->ExceptionRecord->ExceptionCode))
     {
         ReportUnmanagedException ();
         exit (-1);
     }
     return g_pfnPrevFilter != NULL ? g_pfnPrevFilter (pExceptionInfo) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void StartupTerminateHandler ()
+{
+    if (::GetCurrentThreadId () == g_dwGuardedThreadId)
+    {
+        try
+        {
+            std::exception_ptr exc = std::current_exception ();
+            if (exc)
+                std::rethrow_exception (exc);
+            ReportUnmanagedException ();
+        }
+        catch (CZorException& e)
+        {
+            ReportZorException (e);
+        }
+        catch (...)
+        {
+            ReportUnmanagedException ();
+        }
+        exit (-1);
+    }
+    if (g_pfnPrevTerminate != NULL)
+        g_pfnPrevTerminate ();
+    abort ();
 }
 
 class CStartupFaultGuard
@@ -310,10 +341,13 @@ public:
     {
         g_dwGuardedThreadId = ::GetCurrentThreadId ();
         g_pfnPrevFilter = ::SetUnhandledExceptionFilter (&StartupFaultFilter);
+        g_pfnPrevTerminate = std::set_terminate (&StartupTerminateHandler);
     }
     ~CStartupFaultGuard ()
     {
+        std::set_terminate (g_pfnPrevTerminate);
         ::SetUnhandledExceptionFilter (g_pfnPrevFilter);
+        g_pfnPrevTerminate = NULL;
         g_pfnPrevFilter = NULL;
         g_dwGuardedThreadId = 0;
     }
@@ -336,22 +370,19 @@ int RunStartup ()
     if (::IsDebuggerPresent ())
         return CallStartup ();
 
+    CStartupFaultGuard faultGuard;
+    try
     {
-        CStartupFaultGuard faultGuard;
-        try
-        {
-            return CallStartup ();
-        }
-        catch (CZorException& e)
-        {
-            CWString strReport;
-            strReport.Format (L"俘获到异常,代码值为: %d, 描述为: %s", e.GetCode (), e.GetDescription ().GetText ());
-            ::MessageBoxW (NULL, strReport.GetText (), kRuntimeExceptionCaption, MB_ICONERROR);
-        }
-        catch (...)
-        {
-            ReportUnmanagedException ();
-        }
+        return CallStartup ();
     }
+    catch (CZorException& e)
+    {
+        ReportZorException (e);
+    }
+    catch (...)
+    {
+        ReportUnmanagedException ();
+    }
+    // The guard stays for the orderly exit: what fails there ends it at once.
     exit (-1);
 }

@@ -1,6 +1,7 @@
 #include "mfc/mfc_app.h"
 #include "mfc/mfc_ole.h"
 #include "mfc/mfc_wnd.h"
+#include "ui_thread_watch.h"
 
 namespace
 {
@@ -62,23 +63,19 @@ int CWinApp::Run ()
     {
         // Each of these calls can run window procedures (sent messages are
         // delivered inside the first two); what they caught leaves the loop.
-        while (blIdle && !::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE))
+        while (blIdle && !AfxCallWindows ([&] { return ::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE); }))
         {
-            AfxThrowPendingException ();
             if (!OnIdle (lIdleCount++))
                 blIdle = FALSE;
         }
-        AfxThrowPendingException ();
 
-        BOOL blGot = ::GetMessageW (&msg, NULL, 0, 0);
-        AfxThrowPendingException ();
+        BOOL blGot = AfxCallWindows ([&] { return ::GetMessageW (&msg, NULL, 0, 0); });
         if (blGot == 0 || blGot == -1)
             break;
         if (!PreTranslateMessage (&msg))
         {
             ::TranslateMessage (&msg);
-            ::DispatchMessageW (&msg);
-            AfxThrowPendingException ();
+            AfxCallWindows ([&] { return ::DispatchMessageW (&msg); });
         }
         if (IsIdleMessage (msg))
         {
@@ -102,6 +99,7 @@ int AfxWinMain (HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     if (pApp == NULL)
         return -1;
     pApp->m_hInstance = hInstance;
+    AfxWatchUiThread ();
     if (!pApp->InitInstance ())
     {
         if (pApp->m_pMainWnd != NULL)

@@ -3,33 +3,42 @@
 // GCC on this target has no __try: catch (...) does not see processor
 // faults, and the system's callback dispatcher swallows any exception that
 // leaves a window procedure called from inside CreateWindowExW or SendMessageW.
-// This frame takes an error exception that nothing inside it handled (handlers
-// inside, such as IsBadReadPtr's, run first) down the road of an unhandled
-// exception: the process's unhandled-exception filter, then the crash road.
-// C++ throws, breakpoints and other informational codes pass on untouched.
+// This frame is the last chance that Windows gives an exception at a thread's
+// base, taken inside the callback: an exception that nothing inside it handled
+// (handlers inside, such as IsBadReadPtr's, run first) goes to the process's
+// unhandled-exception filter, and unless a debugger takes it, the process ends
+// with the exception code. Breakpoints take this road too. C++ exceptions are
+// the C++ runtime's own business and pass on untouched.
 #include <windows.h>
 
 #include "fault_frame.h"
 
+namespace
+{
+// The codes with which GCC's runtime raises and unwinds C++ exceptions.
+bool IsCppRuntimeCode (DWORD dwCode)
+{
+    const DWORD dwGccThrow = 0x20474343, dwGccUnwind = 0x21474343, dwGccForcedUnwind = 0x22474343;
+    return dwCode == dwGccThrow || dwCode == dwGccUnwind || dwCode == dwGccForcedUnwind;
+}
+}
+
 extern "C" EXCEPTION_DISPOSITION AfxFaultFrameHandler (EXCEPTION_RECORD* pRecord, void*, CONTEXT* pContext, void*)
 {
-    const DWORD dwSeverityError = 3;
-    if ((pRecord->ExceptionFlags & EXCEPTION_UNWIND) != 0 || (pRecord->ExceptionCode >> 30) != dwSeverityError)
+    if ((pRecord->ExceptionFlags & EXCEPTION_UNWIND) != 0 || IsCppRuntimeCode (pRecord->ExceptionCode))
         return ExceptionContinueSearch;
 
     EXCEPTION_POINTERS pointers = {pRecord, pContext};
-    switch (::UnhandledExceptionFilter (&pointers))
-    {
-    case EXCEPTION_CONTINUE_EXECUTION:
+    LONG lVerdict = ::UnhandledExceptionFilter (&pointers);
+    if (lVerdict == EXCEPTION_CONTINUE_EXECUTION)
         return ExceptionContinueExecution;
-    case EXCEPTION_EXECUTE_HANDLER:
-        // What the system does with an unhandled exception at a thread's base.
-        ::TerminateProcess (::GetCurrentProcess (), pRecord->ExceptionCode);
+    // A debugger is attached: it gets the exception as it goes on.
+    if (lVerdict == EXCEPTION_CONTINUE_SEARCH && ::IsDebuggerPresent ())
         return ExceptionContinueSearch;
-    default:
-        // A debugger is attached: it gets the exception as it goes on.
-        return ExceptionContinueSearch;
-    }
+    // What the system does with an unhandled exception at a thread's base;
+    // handing it back would let the callback dispatcher drop it.
+    ::TerminateProcess (::GetCurrentProcess (), pRecord->ExceptionCode);
+    return ExceptionContinueSearch;
 }
 
 // LRESULT AfxCallInFaultFrame (PFN_AFX_FRAME_BODY pfnBody, void* pvContext):

@@ -5,7 +5,7 @@
 
 typedef LRESULT (*PFN_AFX_FRAME_BODY) (void* pvContext);
 
-// Calls pfnBody (pvContext) in a frame that sends an error exception which
+// Calls pfnBody (pvContext) in a frame that sends a structured exception which
 // nothing inside handled down the unhandled-exception road instead of letting
 // the system's callback dispatcher swallow it; answers pfnBody's result.
 extern "C" LRESULT AfxCallInFaultFrame (PFN_AFX_FRAME_BODY pfnBody, void* pvContext);

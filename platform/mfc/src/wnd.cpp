@@ -1,8 +1,9 @@
-#include <exception>
 #include <unordered_map>
 
+#include "caught_exception.h"
 #include "fault_frame.h"
 #include "mfc/mfc_app.h"
+#include "mfc/mfc_windows_call.h"
 #include "mfc/mfc_wnd.h"
 
 namespace
@@ -22,6 +23,21 @@ HANDLE_MAP& GetHandleMap ()
     return *s_pMap;
 }
 
+// Held for a scope, so that no exception (an insert out of memory) leaves
+// the map locked.
+template <void (WINAPI* ACQUIRE) (PSRWLOCK), void (WINAPI* RELEASE) (PSRWLOCK)>
+class CMapLock
+{
+public:
+    explicit CMapLock (HANDLE_MAP& handles) : m_lock (handles.lock) { ACQUIRE (&m_lock); }
+    ~CMapLock () { RELEASE (&m_lock); }
+
+private:
+    SRWLOCK& m_lock;
+};
+typedef CMapLock<&::AcquireSRWLockShared, &::ReleaseSRWLockShared> CMapReadLock;
+typedef CMapLock<&::AcquireSRWLockExclusive, &::ReleaseSRWLockExclusive> CMapWriteLock;
+
 // The object waiting for its window in CreateEx on this thread. A window of
 // a class whose procedure is AfxWndProc takes it with its first message; no
 // hook is needed, since a thread's CBT hook costs three calls to the window
@@ -38,39 +54,16 @@ struct CURRENT_MSG
 };
 thread_local CURRENT_MSG t_msgCur = {NULL, 0, 0, 0};
 
-// A C++ exception caught at the window procedure, waiting for the Windows call
-// that led into the procedure to return. The first one wins: one that comes
-// while it waits is a consequence of the same failure.
-thread_local std::exception_ptr t_excPending;
-
-// The answer that makes Windows fail the message, where it has one.
-LRESULT GetFailureResult (UINT message)
+// Makes Windows fail the message, where it has a way to.
+LRESULT FailMessage (HWND hWnd, UINT message)
 {
     if (message == WM_CREATE)
         return -1;
+    // A paint that failed would be asked for again at once, for ever.
+    if (message == WM_PAINT)
+        ::ValidateRect (hWnd, NULL);
     // FALSE for WM_NCCREATE; 0 is also the neutral answer of most messages.
     return 0;
-}
-}
-
-void AfxThrowPendingException ()
-{
-    if (!t_excPending)
-        return;
-    std::exception_ptr exc;
-    exc.swap (t_excPending);
-    std::rethrow_exception (exc);
-}
-
-namespace
-{
-// The result of a Windows call that can enter window procedures, once what
-// they caught has been thrown.
-template <class RESULT>
-RESULT AfterWindowsCall (RESULT result)
-{
-    AfxThrowPendingException ();
-    return result;
 }
 }
 
@@ -81,8 +74,7 @@ CWnd::CWnd () : m_hWnd (NULL), m_pfnSuper (NULL)
 CWnd::~CWnd ()
 {
     // A window that outlives its object would call into freed memory.
-    if (m_hWnd != NULL)
-        DestroyWindow ();
+    DestroyWindowInCleanup ();
 }
 
 CWnd* CWnd::FromHandlePermanent (HWND hWnd)
@@ -90,20 +82,20 @@ CWnd* CWnd::FromHandlePermanent (HWND hWnd)
     if (hWnd == NULL)
         return NULL;
     HANDLE_MAP& handles = GetHandleMap ();
-    ::AcquireSRWLockShared (&handles.lock);
+    CMapReadLock lock (handles);
     auto it = handles.map.find (hWnd);
-    CWnd* pWnd = it != handles.map.end () ? it->second : NULL;
-    ::ReleaseSRWLockShared (&handles.lock);
-    return pWnd;
+    return it != handles.map.end () ? it->second : NULL;
 }
 
 void CWnd::Attach (HWND hWnd)
 {
+    {
+        // Can throw (out of memory); the object then stays unattached.
+        HANDLE_MAP& handles = GetHandleMap ();
+        CMapWriteLock lock (handles);
+        handles.map[hWnd] = this;
+    }
     m_hWnd = hWnd;
-    HANDLE_MAP& handles = GetHandleMap ();
-    ::AcquireSRWLockExclusive (&handles.lock);
-    handles.map[hWnd] = this;
-    ::ReleaseSRWLockExclusive (&handles.lock);
     // A window of an own class reaches AfxWndProc already; others are subclassed.
     m_pfnSuper = NULL;
     if (reinterpret_cast<WNDPROC> (::GetWindowLongPtrW (hWnd, GWLP_WNDPROC)) != &AfxWndProc)
@@ -115,10 +107,11 @@ void CWnd::Detach ()
 {
     if (m_hWnd == NULL)
         return;
-    HANDLE_MAP& handles = GetHandleMap ();
-    ::AcquireSRWLockExclusive (&handles.lock);
-    handles.map.erase (m_hWnd);
-    ::ReleaseSRWLockExclusive (&handles.lock);
+    {
+        HANDLE_MAP& handles = GetHandleMap ();
+        CMapWriteLock lock (handles);
+        handles.map.erase (m_hWnd);
+    }
     if (m_pfnSuper != NULL)
         ::SetWindowLongPtrW (m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (m_pfnSuper));
     m_hWnd = NULL;
@@ -130,29 +123,42 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
     if (m_hWnd != NULL)
         return FALSE;
 
+    CAfxWindowsCall call;
     CWnd* pPrevInit = t_pWndInit;
     t_pWndInit = this;
-
     HWND hWnd = ::CreateWindowExW (dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
                                    hWndParent, hMenuOrID, ::GetModuleHandleW (NULL), NULL);
-
     t_pWndInit = pPrevInit;
+    DWORD dwError = ::GetLastError ();
+
+    if (hWnd != NULL && m_hWnd == NULL && !call.HasCaught ())
+    {
+        // A system control (no AfxWndProc of its own) is subclassed now; its
+        // creation messages went to its class alone.
+        try
+        {
+            Attach (hWnd);
+        }
+        catch (...)
+        {
+            AfxKeepCaughtException ();
+        }
+    }
+    if (hWnd != NULL && call.HasCaught ())
+    {
+        // A creation message failed (any of them, not only WM_CREATE, which
+        // makes Windows refuse the window): nothing half-made stays.
+        ::DestroyWindow (hWnd);
+        hWnd = NULL;
+    }
     if (hWnd == NULL)
     {
         // Refused after attaching: the handle must not stay in the map,
         // whether or not WM_NCDESTROY came. The caller sees Windows' reason.
-        DWORD dwError = ::GetLastError ();
         Detach ();
         ::SetLastError (dwError);
     }
-    else if (m_hWnd == NULL)
-    {
-        // A system control (no AfxWndProc of its own) is subclassed now; its
-        // creation messages went to its class alone.
-        Attach (hWnd);
-    }
-    // A procedure that threw while Windows created the window made it fail.
-    AfxThrowPendingException ();
+    call.Finish ();
     return hWnd != NULL ? TRUE : FALSE;
 }
 
@@ -160,12 +166,18 @@ BOOL CWnd::DestroyWindow ()
 {
     if (m_hWnd == NULL)
         return FALSE;
-    return AfterWindowsCall (::DestroyWindow (m_hWnd));
+    return AfxCallWindows ([this] { return ::DestroyWindow (m_hWnd); });
+}
+
+void CWnd::DestroyWindowInCleanup ()
+{
+    if (m_hWnd != NULL)
+        AfxCallWindowsInCleanup ([this] { return ::DestroyWindow (m_hWnd); });
 }
 
 BOOL CWnd::SetWindowText (LPCWSTR lpszText)
 {
-    return AfterWindowsCall (::SetWindowTextW (m_hWnd, lpszText));
+    return AfxCallWindows ([&] { return ::SetWindowTextW (m_hWnd, lpszText); });
 }
 
 BOOL CWnd::SendFont (HFONT hFont, BOOL blRedraw)
@@ -178,23 +190,24 @@ BOOL CWnd::SendFont (HFONT hFont, BOOL blRedraw)
 
 LRESULT CWnd::SendMessage (UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return AfterWindowsCall (::SendMessageW (m_hWnd, message, wParam, lParam));
+    return AfxCallWindows ([&] { return ::SendMessageW (m_hWnd, message, wParam, lParam); });
 }
 
 BOOL CWnd::ShowWindow (int nCmdShow)
 {
-    return AfterWindowsCall (::ShowWindow (m_hWnd, nCmdShow));
+    return AfxCallWindows ([&] { return ::ShowWindow (m_hWnd, nCmdShow); });
 }
 
 BOOL CWnd::UpdateWindow ()
 {
-    return AfterWindowsCall (::UpdateWindow (m_hWnd));
+    return AfxCallWindows ([this] { return ::UpdateWindow (m_hWnd); });
 }
 
 int CWnd::MessageBox (LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType)
 {
-    // The box's own message loop runs this thread's window procedures.
-    return AfterWindowsCall (::MessageBoxW (m_hWnd, lpszText, lpszCaption, nType));
+    // The box's own message loop runs this thread's window procedures; it is
+    // ended when one of them fails.
+    return AfxCallWindows ([&] { return ::MessageBoxW (m_hWnd, lpszText, lpszCaption, nType); });
 }
 
 LRESULT CWnd::Default ()
@@ -204,9 +217,13 @@ LRESULT CWnd::Default ()
 
 LRESULT CWnd::DefWindowProc (UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_pfnSuper != NULL)
-        return ::CallWindowProcW (m_pfnSuper, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcW (m_hWnd, message, wParam, lParam);
+    // The default handling sends messages too (a button's click to its
+    // parent) and runs loops (moving the window, its system menu).
+    return AfxCallWindows ([&] {
+        if (m_pfnSuper != NULL)
+            return ::CallWindowProcW (m_pfnSuper, m_hWnd, message, wParam, lParam);
+        return ::DefWindowProcW (m_hWnd, message, wParam, lParam);
+    });
 }
 
 LRESULT CWnd::WindowProc (UINT message, WPARAM wParam, LPARAM lParam)
@@ -254,6 +271,8 @@ struct WND_PROC_CALL
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    // The window's first message: the object is attached first.
+    bool blAttach;
 };
 }
 
@@ -268,15 +287,16 @@ LRESULT CWnd::DispatchInFrame (void* pvCall)
     LRESULT lResult = 0;
     try
     {
+        if (call.blAttach)
+            pWnd->Attach (call.hWnd);
         lResult = pWnd->WindowProc (call.message, call.wParam, call.lParam);
     }
     catch (...)
     {
         // No C++ exception may unwind through the system's frames: it waits
         // for the Windows call that led here, and the message fails.
-        if (!t_excPending)
-            t_excPending = std::current_exception ();
-        lResult = GetFailureResult (call.message);
+        lResult = FailMessage (call.hWnd, call.message);
+        AfxKeepCaughtException ();
     }
     t_msgCur = msgPrev;
 
@@ -295,8 +315,7 @@ LRESULT CWnd::DispatchInFrame (void* pvCall)
         }
         catch (...)
         {
-            if (!t_excPending)
-                t_excPending = std::current_exception ();
+            AfxKeepCaughtException ();
         }
     }
     return lResult;
@@ -305,16 +324,17 @@ LRESULT CWnd::DispatchInFrame (void* pvCall)
 LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent (hWnd);
+    bool blAttach = false;
     if (pWnd == NULL && t_pWndInit != NULL && (message == WM_GETMINMAXINFO || message == WM_NCCREATE))
     {
         // The first message of a window that CreateEx is making.
         pWnd = t_pWndInit;
         t_pWndInit = NULL;
-        pWnd->Attach (hWnd);
+        blAttach = true;
     }
     if (pWnd == NULL)
         return ::DefWindowProcW (hWnd, message, wParam, lParam);
 
-    WND_PROC_CALL call = {pWnd, hWnd, message, wParam, lParam};
+    WND_PROC_CALL call = {pWnd, hWnd, message, wParam, lParam, blAttach};
     return AfxCallInFaultFrame (&CWnd::DispatchInFrame, &call);
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "mfc/mfc_windows_call.h"
 #include "zorvane/zor_assert.h"
 #include "zorvane/zor_testing.h"
 
@@ -36,8 +37,10 @@ void ReportRuntimeAssertion (const wchar_t* szExpression, const wchar_t* szFile,
                 szProgram, szFile, nLine, szExpression);
     szText[sizeof (szText) / sizeof (szText[0]) - 1] = L'\0';
 
-    int nChoice = ::MessageBoxW (NULL, szText, L"Microsoft Visual C++ Runtime Library",
-                                 MB_ABORTRETRYIGNORE | MB_ICONHAND | MB_SETFOREGROUND | MB_TASKMODAL);
+    int nChoice = AfxCallWindows ([&] {
+        return ::MessageBoxW (NULL, szText, L"Microsoft Visual C++ Runtime Library",
+                              MB_ABORTRETRYIGNORE | MB_ICONHAND | MB_SETFOREGROUND | MB_TASKMODAL);
+    });
     if (nChoice == IDABORT)
     {
         raise (SIGABRT);
@@ -96,7 +99,8 @@ int ZorAssertFailed (const char* szCondition, const char* szFile, INT64 npLine, 
         return 0;
     }
 
-    ::MessageBoxW (NULL, szReport, L"运行时校验失败", MB_ICONERROR);
+    // Both boxes run this thread's window procedures in their loops.
+    AfxCallWindows ([&] { return ::MessageBoxW (NULL, szReport, L"运行时校验失败", MB_ICONERROR); });
     ReportRuntimeAssertion (L"FALSE", L"zor_assert", 65);
     return 0;
 }

@@ -41,8 +41,9 @@ void CMfcWndObject::OnFinalRelease ()
 {
     if (m_pWnd != NULL)
     {
+        // Run from destructors and releases, which must not throw.
         if (m_pWnd->m_hWnd != NULL && ::IsWindow (m_pWnd->m_hWnd))
-            m_pWnd->DestroyWindow ();
+            m_pWnd->DestroyWindowInCleanup ();
         delete m_pWnd;
         m_pWnd = NULL;
     }
@@ -167,9 +168,12 @@ void CZorWinControl::AfterCreate (CONTROL_CREATE_PARAM* pCreateParam)
         DWORD dwWanted = (dwStyle & ~dwBits) | (pCreateParam->m_dwStyle & dwBits);
         if (dwWanted != dwStyle)
         {
-            ::SetWindowLongW (hWnd, GWL_STYLE, static_cast<LONG> (dwWanted));
-            ::SetWindowPos (hWnd, NULL, 0, 0, 0, 0,
-                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            // Both send messages to the window (style changes, frame).
+            AfxCallWindows ([&] { return ::SetWindowLongW (hWnd, GWL_STYLE, static_cast<LONG> (dwWanted)); });
+            AfxCallWindows ([&] {
+                return ::SetWindowPos (hWnd, NULL, 0, 0, 0, 0,
+                                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            });
             dwStyle = dwWanted;
         }
     }
@@ -279,7 +283,7 @@ int CZorWinControl::ShowMessageBox (const CWString& strText, UINT nType, const C
     HWND hFocus = ::GetFocus ();
     int nResult = pWnd->MessageBox (strText.GetText (), strCaption.GetText (), nType);
     if (hFocus != NULL && ::IsWindow (hFocus))
-        ::SetFocus (hFocus);
+        AfxCallWindows ([hFocus] { return ::SetFocus (hFocus); });
     return nResult;
 }
 

@@ -6,11 +6,14 @@
 // leaves a window object's handling is caught there, the message fails (WM_CREATE
 // answers -1), and the exception is thrown again on the same thread once the
 // Windows call that led into the procedure has returned: CreateEx, the other
-// members below that call Windows, and the message loop. Nested calls carry it
-// out level by level.
+// members below that call Windows, and the message loop (mfc_windows_call.h).
+// Nested calls carry it out level by level. A structured exception that
+// nothing inside handled ends the process (fault_frame.cpp).
 #pragma once
 
 #include <windows.h>
+
+#include "mfc/mfc_windows_call.h"
 
 class CWnd
 {
@@ -29,10 +32,13 @@ public:
     // Creates the window and attaches this object to it: a window of a class
     // whose procedure is AfxWndProc with its first message, so that WM_CREATE
     // already reaches this object; any other window (a system control) once
-    // CreateWindowExW has returned, by subclassing it.
+    // CreateWindowExW has returned, by subclassing it. When a creation
+    // message failed, the window is destroyed before the exception leaves.
     BOOL CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenuOrID);
     BOOL DestroyWindow ();
+    // For destructors and final releases: never throws.
+    void DestroyWindowInCleanup ();
     BOOL SetWindowText (LPCWSTR lpszText);
     BOOL SendFont (HFONT hFont, BOOL blRedraw);
     LRESULT SendMessage (UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -68,7 +74,3 @@ private:
 };
 
 LRESULT CALLBACK AfxWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Throws the exception that a window procedure of this thread caught, if one
-// waits; for code that makes its own Windows calls which can enter them.
-void AfxThrowPendingException ();
