@@ -12,9 +12,12 @@ const UINT kWakeMessage = WM_APP;
 // The exit code of the WM_QUIT that ends a loop of Windows' own; told apart
 // from a quit that the program posted.
 const WPARAM kLoopEndQuitCode = 0x5A4F52;
-// A loop that goes on after this many requests to end does not end on
-// WM_QUIT or EndMenu: the exception then ends the process.
+// A loop that goes on after this many requests to end, one a timer period
+// apart, does not end on WM_QUIT or EndMenu: the exception then ends the
+// process. The retry is a timer: a posted message would come before the quit.
 const int kMaxLoopEndRequests = 3;
+const UINT_PTR kLoopEndRetryTimer = 1;
+const UINT kLoopEndRetryMs = 100;
 
 struct WINDOWS_CALLS
 {
@@ -41,7 +44,7 @@ thread_local WINDOWS_CALLS t_calls = {{}, 0, 0, NULL};
     }
 }
 
-void PostWake ();
+HWND GetWakeWindow ();
 
 // The wake message is dispatched by whatever loop runs. The framework's own
 // loop throws the exception as soon as GetMessageW or PeekMessageW returns, so
@@ -59,16 +62,18 @@ void OnWake ()
         EndWithException (exc);
     }
     // Message boxes, dialogs and move or size loops end on WM_QUIT, menus on
-    // EndMenu. The wake comes back should the loop go on all the same.
+    // EndMenu. The timer comes back should the loop go on all the same.
     ::EndMenu ();
     ::PostQuitMessage (static_cast<int> (kLoopEndQuitCode));
-    PostWake ();
+    ::SetTimer (GetWakeWindow (), kLoopEndRetryTimer, kLoopEndRetryMs, NULL);
 }
 
 LRESULT CALLBACK WakeWndProc (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kWakeMessage)
+    if (message == kWakeMessage || (message == WM_TIMER && wParam == kLoopEndRetryTimer))
     {
+        if (message == WM_TIMER)
+            ::KillTimer (hWnd, kLoopEndRetryTimer);
         OnWake ();
         return 0;
     }

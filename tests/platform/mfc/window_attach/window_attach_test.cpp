@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mfc/mfc_wnd.h"
+#include "own_window_class.h"
 
 namespace
 {
@@ -29,15 +30,7 @@ public:
 
 bool RegisterOwnClass ()
 {
-    static const ATOM s_atom = [] {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof (wc);
-        wc.lpfnWndProc = &AfxWndProc;
-        wc.hInstance = ::GetModuleHandleW (NULL);
-        wc.lpszClassName = kOwnClass;
-        return ::RegisterClassExW (&wc);
-    }();
-    return s_atom != 0;
+    return mfctest::RegisterOwnClass (kOwnClass);
 }
 
 struct ATTACH_CASE

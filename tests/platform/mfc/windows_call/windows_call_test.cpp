@@ -1,0 +1,407 @@
+// What becomes of a C++ exception that a window procedure throws: it comes
+// out of the framework's Windows call that led into the procedure, on that
+// thread and at once, the first one of the call and nothing later; a window
+// whose creation failed is gone; a message box in between is ended; a paint
+// that failed is not asked for again; and the handle map survives running out
+// of memory.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
+#include <utility>
+#include <wchar.h>
+
+#include "mfc/mfc.h"
+#include "own_window_class.h"
+
+namespace
+{
+// Out of memory on demand: the next allocation of the arming thread fails.
+thread_local bool t_blFailNextAllocation = false;
+}
+
+void* operator new (std::size_t nSize)
+{
+    if (t_blFailNextAllocation)
+    {
+        t_blFailNextAllocation = false;
+        throw std::bad_alloc ();
+    }
+    void* p = std::malloc (nSize != 0 ? nSize : 1);
+    if (p == NULL)
+        throw std::bad_alloc ();
+    return p;
+}
+
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+
+namespace
+{
+const wchar_t kOwnClass[] = L"WindowsCallTestClass";
+const DWORD kBoundMs = 5000;
+
+// Throws the given value at the given messages: once each, or every time.
+class CThrowingWnd : public CWnd
+{
+public:
+    LRESULT WindowProc (UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (m_hFirstWindow == NULL)
+            m_hFirstWindow = m_hWnd;
+        m_nCalls[message]++;
+        auto it = m_mapThrowAt.find (message);
+        if (it != m_mapThrowAt.end ())
+        {
+            int nValue = it->second;
+            if (!m_blEveryTime)
+                m_mapThrowAt.erase (it);
+            throw nValue;
+        }
+        return CWnd::WindowProc (message, wParam, lParam);
+    }
+
+    std::map<UINT, int> m_mapThrowAt;
+    bool m_blEveryTime = false;
+    std::map<UINT, int> m_nCalls;
+    // The window as its first message saw it.
+    HWND m_hFirstWindow = NULL;
+};
+
+class WindowsCallTest : public ::testing::Test
+{
+protected:
+    void SetUp () override { ASSERT_TRUE (mfctest::RegisterOwnClass (kOwnClass)); }
+
+    static BOOL CreateTopLevel (CWnd& objWnd, DWORD dwStyle = WS_OVERLAPPEDWINDOW)
+    {
+        return objWnd.CreateEx (0, kOwnClass, L"windows call test", dwStyle, 10, 10, 200, 100, NULL, NULL);
+    }
+
+    // What a call threw: the int, or -1 for nothing.
+    template <class FN>
+    static int ThrownBy (FN fn)
+    {
+        try
+        {
+            fn ();
+        }
+        catch (int n)
+        {
+            return n;
+        }
+        return -1;
+    }
+};
+
+// A thread of the test's, joined within a bound (ended if it hangs).
+class CTestThread
+{
+public:
+    explicit CTestThread (std::function<void ()> fn) : m_fn (std::move (fn))
+    {
+        m_hThread = ::CreateThread (NULL, 0, &CTestThread::Run, this, 0, NULL);
+    }
+    ~CTestThread () { Join (); }
+    CTestThread (const CTestThread&) = delete;
+    CTestThread& operator= (const CTestThread&) = delete;
+
+    bool Started () const { return m_hThread != NULL; }
+    // False when the thread had to be ended.
+    bool Join ()
+    {
+        if (m_hThread == NULL)
+            return true;
+        bool blEnded = ::WaitForSingleObject (m_hThread, 4 * kBoundMs) == WAIT_OBJECT_0;
+        if (!blEnded)
+            ::TerminateThread (m_hThread, 1);
+        ::CloseHandle (m_hThread);
+        m_hThread = NULL;
+        return blEnded;
+    }
+
+private:
+    static DWORD WINAPI Run (void* pv)
+    {
+        static_cast<CTestThread*> (pv)->m_fn ();
+        return 0;
+    }
+
+    std::function<void ()> m_fn;
+    HANDLE m_hThread;
+};
+
+// A manual-reset event, closed with its scope.
+class CEvent
+{
+public:
+    CEvent () : m_h (::CreateEventW (NULL, TRUE, FALSE, NULL)) {}
+    ~CEvent () { ::CloseHandle (m_h); }
+    CEvent (const CEvent&) = delete;
+    CEvent& operator= (const CEvent&) = delete;
+
+    void Set () { ::SetEvent (m_h); }
+    bool Wait (DWORD dwTimeoutMs) { return ::WaitForSingleObject (m_h, dwTimeoutMs) == WAIT_OBJECT_0; }
+    HANDLE Get () const { return m_h; }
+
+private:
+    HANDLE m_h;
+};
+}
+
+TEST_F (WindowsCallTest, AFailedCreationMessageLeavesNoWindowAndNoMapEntry)
+{
+    // WM_NCCREATE and WM_CREATE make Windows refuse the window; after the
+    // others the window exists until CreateEx destroys it.
+    for (UINT message : {WM_NCCREATE, WM_CREATE, WM_NCCALCSIZE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGED})
+    {
+        SCOPED_TRACE (testing::Message () << "message 0x" << std::hex << message);
+        CThrowingWnd objWnd;
+        objWnd.m_mapThrowAt[message] = 7;
+        EXPECT_EQ (7, ThrownBy ([&] { CreateTopLevel (objWnd, WS_OVERLAPPEDWINDOW | WS_VISIBLE); }));
+        ASSERT_NE (nullptr, objWnd.m_hFirstWindow);
+        EXPECT_FALSE (::IsWindow (objWnd.m_hFirstWindow));
+        EXPECT_EQ (nullptr, objWnd.m_hWnd);
+        EXPECT_EQ (nullptr, CWnd::FromHandlePermanent (objWnd.m_hFirstWindow));
+        // Nothing waits for a later call.
+        EXPECT_EQ (-1, ThrownBy ([&] { ASSERT_TRUE (CreateTopLevel (objWnd)); }));
+        EXPECT_EQ (-1, ThrownBy ([&] { objWnd.DestroyWindow (); }));
+    }
+}
+
+TEST_F (WindowsCallTest, TheFirstExceptionOfACallWinsOverOneInTheCleanUpThatFollows)
+{
+    CThrowingWnd objWnd;
+    objWnd.m_mapThrowAt[WM_CREATE] = 1;
+    // Sent while Windows cleans up the refused window.
+    objWnd.m_mapThrowAt[WM_NCDESTROY] = 2;
+    EXPECT_EQ (1, ThrownBy ([&] { CreateTopLevel (objWnd); }));
+    EXPECT_EQ (1, objWnd.m_nCalls[WM_NCDESTROY]);
+    EXPECT_EQ (nullptr, objWnd.m_hWnd);
+    EXPECT_EQ (-1, ThrownBy ([&] { objWnd.SetWindowText (L"later"); }));
+}
+
+namespace
+{
+// Refuses its window at WM_NCCREATE or WM_CREATE, as a window may.
+class CRefusingWnd : public CThrowingWnd
+{
+public:
+    explicit CRefusingWnd (UINT message) : m_message (message) {}
+    BOOL OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message != m_message)
+            return CThrowingWnd::OnWndMsg (message, wParam, lParam, pResult);
+        *pResult = message == WM_CREATE ? -1 : FALSE;
+        return TRUE;
+    }
+
+private:
+    UINT m_message;
+};
+}
+
+TEST_F (WindowsCallTest, AWindowRefusedAfterItsObjectWasAttachedLeavesNoMapEntry)
+{
+    for (UINT message : {WM_NCCREATE, WM_CREATE})
+    {
+        SCOPED_TRACE (message == WM_CREATE ? "WM_CREATE" : "WM_NCCREATE");
+        CRefusingWnd objWnd (message);
+        EXPECT_FALSE (CreateTopLevel (objWnd));
+        ASSERT_NE (nullptr, objWnd.m_hFirstWindow) << "no message reached the object";
+        EXPECT_EQ (nullptr, objWnd.m_hWnd);
+        EXPECT_EQ (nullptr, CWnd::FromHandlePermanent (objWnd.m_hFirstWindow));
+    }
+}
+
+TEST_F (WindowsCallTest, APaintThatThrowsWhileABoxIsUpEndsTheBoxAndIsNotAskedForAgain)
+{
+    CThrowingWnd objWnd;
+    ASSERT_TRUE (CreateTopLevel (objWnd, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    ::UpdateWindow (objWnd.m_hWnd);
+    objWnd.m_mapThrowAt[WM_PAINT] = 3;
+    objWnd.m_blEveryTime = true;
+    objWnd.m_nCalls.clear ();
+    ::InvalidateRect (objWnd.m_hWnd, NULL, TRUE);
+
+    // Should the box stay up, it is closed after the bound: nobody is meant to.
+    CEvent evReturned;
+    bool blHadToClose = false;
+    DWORD dwTestThread = ::GetCurrentThreadId ();
+    CTestThread objSafety ([&] {
+        if (evReturned.Wait (kBoundMs))
+            return;
+        blHadToClose = true;
+        ::EnumThreadWindows (
+            dwTestThread,
+            [] (HWND hWnd, LPARAM) -> BOOL {
+                wchar_t szClass[16] = L"";
+                ::GetClassNameW (hWnd, szClass, 16);
+                if (wcscmp (szClass, L"#32770") == 0)
+                    ::PostMessageW (hWnd, WM_COMMAND, IDOK, 0);
+                return TRUE;
+            },
+            0);
+    });
+    int nThrown = ThrownBy ([&] { objWnd.MessageBox (L"box over a window that cannot paint", L"test", MB_OK); });
+    evReturned.Set ();
+    EXPECT_TRUE (objSafety.Join ());
+    EXPECT_FALSE (blHadToClose) << "the box waited to be closed";
+    EXPECT_EQ (3, nThrown) << objWnd.m_nCalls[WM_PAINT] << " paints";
+
+    // The window's update region went with the failed paint.
+    DWORD dwStart = ::GetTickCount ();
+    int nThrownSince = 0;
+    while (::GetTickCount () - dwStart < 300)
+    {
+        MSG msg;
+        try
+        {
+            while (AfxCallWindows ([&] { return ::PeekMessageW (&msg, NULL, 0, 0, PM_REMOVE); }))
+                AfxCallWindows ([&] { return ::DispatchMessageW (&msg); });
+        }
+        catch (int)
+        {
+            nThrownSince++;
+        }
+        ::Sleep (10);
+    }
+    // The first paint; at most one more where the box covered the window.
+    EXPECT_LE (objWnd.m_nCalls[WM_PAINT], 2);
+    EXPECT_LE (nThrownSince, 1);
+    objWnd.m_mapThrowAt.clear ();
+    EXPECT_TRUE (objWnd.DestroyWindow ());
+}
+
+TEST_F (WindowsCallTest, AnExceptionCaughtInASentMessageComesOutOfTheOwnersLoopAtOnce)
+{
+    CEvent evReady, evThrown;
+    HWND hOwned = NULL;
+    int nThrown = -1;
+    CTestThread objOwner ([&] {
+        CWinApp objApp;
+        CThrowingWnd objWnd;
+        objWnd.m_mapThrowAt[WM_APP + 1] = 5;
+        if (CreateTopLevel (objWnd))
+            hOwned = objWnd.m_hWnd;
+        evReady.Set ();
+        if (hOwned == NULL)
+            return;
+        nThrown = ThrownBy ([&] { objApp.Run (); });
+        evThrown.Set ();
+        objWnd.DestroyWindow ();
+    });
+    ASSERT_TRUE (objOwner.Started ());
+    ASSERT_TRUE (evReady.Wait (kBoundMs));
+    ASSERT_NE (nullptr, hOwned);
+    // The owner's loop is idle inside GetMessageW by now.
+    ::Sleep (200);
+    DWORD_PTR dwResult = 0;
+    ::SendMessageTimeoutW (hOwned, WM_APP + 1, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult);
+    bool blThrown = evThrown.Wait (2000);
+    EXPECT_TRUE (blThrown) << "the loop did not throw before a posted message came";
+    if (!blThrown)
+        ::PostMessageW (hOwned, WM_NULL, 0, 0);
+    EXPECT_TRUE (objOwner.Join ());
+    EXPECT_EQ (5, nThrown);
+}
+
+TEST_F (WindowsCallTest, AnExceptionIsKeptForTheThreadWhoseProcedureCaughtIt)
+{
+    CEvent evReady, evSent;
+    HWND hOwned = NULL;
+    int nThrownThere = -1;
+    CTestThread objOwner ([&] {
+        CThrowingWnd objWnd;
+        objWnd.m_mapThrowAt[WM_APP + 1] = 6;
+        if (CreateTopLevel (objWnd))
+            hOwned = objWnd.m_hWnd;
+        evReady.Set ();
+        if (hOwned == NULL)
+            return;
+        // One call that takes sent messages until the other thread is done.
+        nThrownThere = ThrownBy ([&] {
+            AfxCallWindows ([&] {
+                MSG msg;
+                HANDLE hSent = evSent.Get ();
+                while (::MsgWaitForMultipleObjects (1, &hSent, FALSE, kBoundMs, QS_SENDMESSAGE) ==
+                       WAIT_OBJECT_0 + 1)
+                    ::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                return 0;
+            });
+        });
+        objWnd.DestroyWindow ();
+    });
+    ASSERT_TRUE (objOwner.Started ());
+    ASSERT_TRUE (evReady.Wait (kBoundMs));
+    ASSERT_NE (nullptr, hOwned);
+    DWORD_PTR dwResult = 0;
+    ASSERT_TRUE (::SendMessageTimeoutW (hOwned, WM_APP + 1, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult));
+    // While it waits over there, calls here have nothing to throw.
+    CThrowingWnd objHere;
+    EXPECT_EQ (-1, ThrownBy ([&] {
+                   ASSERT_TRUE (CreateTopLevel (objHere));
+                   objHere.SetWindowText (L"here");
+                   objHere.DestroyWindow ();
+               }));
+    evSent.Set ();
+    EXPECT_TRUE (objOwner.Join ());
+    EXPECT_EQ (6, nThrownThere);
+}
+
+TEST_F (WindowsCallTest, RunningOutOfMemoryWhileAttachingLeavesTheMapUsable)
+{
+    CThrowingWnd objParent;
+    ASSERT_TRUE (CreateTopLevel (objParent));
+    struct CASE
+    {
+        const char* szName;
+        const wchar_t* szClass;
+        HWND hParent;
+        DWORD dwStyle;
+    };
+    const CASE cases[] = {
+        {"own class, with its first message", kOwnClass, NULL, WS_OVERLAPPEDWINDOW | WS_VISIBLE},
+        {"system control, subclassed after creation", L"BUTTON", objParent.m_hWnd, WS_CHILD | WS_VISIBLE},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE (c.szName);
+        CWnd objWnd;
+        bool blOutOfMemory = false;
+        t_blFailNextAllocation = true;
+        try
+        {
+            objWnd.CreateEx (0, c.szClass, L"out of memory", c.dwStyle, 0, 0, 80, 30, c.hParent,
+                             c.hParent != NULL ? reinterpret_cast<HMENU> (static_cast<INT_PTR> (9)) : NULL);
+        }
+        catch (const std::bad_alloc&)
+        {
+            blOutOfMemory = true;
+        }
+        t_blFailNextAllocation = false;
+        EXPECT_TRUE (blOutOfMemory);
+        EXPECT_EQ (nullptr, objWnd.m_hWnd);
+        EXPECT_EQ (nullptr, ::FindWindowExW (c.hParent, NULL, c.szClass, L"out of memory")) << "a window is left";
+
+        // Another thread can still look windows up, and this one attach them.
+        CWnd* pFound = NULL;
+        CTestThread objReader ([&] { pFound = CWnd::FromHandlePermanent (objParent.m_hWnd); });
+        EXPECT_TRUE (objReader.Join ()) << "the handle map stayed locked";
+        EXPECT_EQ (&objParent, pFound);
+        ASSERT_TRUE (objWnd.CreateEx (0, c.szClass, L"later", c.dwStyle, 0, 0, 80, 30, c.hParent, NULL));
+        EXPECT_EQ (&objWnd, CWnd::FromHandlePermanent (objWnd.m_hWnd));
+        EXPECT_TRUE (objWnd.DestroyWindow ());
+    }
+    EXPECT_TRUE (objParent.DestroyWindow ());
+}
