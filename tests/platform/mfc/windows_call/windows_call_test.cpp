@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -118,11 +119,11 @@ public:
 
     bool Started () const { return m_hThread != NULL; }
     // False when the thread had to be ended.
-    bool Join ()
+    bool Join (DWORD dwTimeoutMs = 4 * kBoundMs)
     {
         if (m_hThread == NULL)
             return true;
-        bool blEnded = ::WaitForSingleObject (m_hThread, 4 * kBoundMs) == WAIT_OBJECT_0;
+        bool blEnded = ::WaitForSingleObject (m_hThread, dwTimeoutMs) == WAIT_OBJECT_0;
         if (!blEnded)
             ::TerminateThread (m_hThread, 1);
         ::CloseHandle (m_hThread);
@@ -193,30 +194,53 @@ TEST_F (WindowsCallTest, TheFirstExceptionOfACallWinsOverOneInTheCleanUpThatFoll
 
 namespace
 {
-// Refuses its window at WM_NCCREATE or WM_CREATE, as a window may.
+// A subclass of another library's that keeps WM_NCDESTROY to itself.
+LRESULT CALLBACK KeepNcDestroy (HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY)
+        return ::DefWindowProcW (hWnd, message, wParam, lParam);
+    return AfxWndProc (hWnd, message, wParam, lParam);
+}
+
+// Refuses its window at WM_NCCREATE or WM_CREATE, as a window may; the
+// window's WM_NCDESTROY may then bypass it.
 class CRefusingWnd : public CThrowingWnd
 {
 public:
-    explicit CRefusingWnd (UINT message) : m_message (message) {}
+    CRefusingWnd (UINT message, bool blSubclassed) : m_message (message), m_blSubclassed (blSubclassed) {}
     BOOL OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         if (message != m_message)
             return CThrowingWnd::OnWndMsg (message, wParam, lParam, pResult);
+        if (m_blSubclassed)
+            ::SetWindowLongPtrW (m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (&KeepNcDestroy));
         *pResult = message == WM_CREATE ? -1 : FALSE;
         return TRUE;
     }
 
 private:
     UINT m_message;
+    bool m_blSubclassed;
 };
 }
 
 TEST_F (WindowsCallTest, AWindowRefusedAfterItsObjectWasAttachedLeavesNoMapEntry)
 {
-    for (UINT message : {WM_NCCREATE, WM_CREATE})
+    struct CASE
     {
-        SCOPED_TRACE (message == WM_CREATE ? "WM_CREATE" : "WM_NCCREATE");
-        CRefusingWnd objWnd (message);
+        const char* szName;
+        UINT message;
+        bool blSubclassed;
+    };
+    const CASE cases[] = {
+        {"WM_NCCREATE", WM_NCCREATE, false},
+        {"WM_CREATE", WM_CREATE, false},
+        {"WM_CREATE, WM_NCDESTROY not reaching the object", WM_CREATE, true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE (c.szName);
+        CRefusingWnd objWnd (c.message, c.blSubclassed);
         EXPECT_FALSE (CreateTopLevel (objWnd));
         ASSERT_NE (nullptr, objWnd.m_hFirstWindow) << "no message reached the object";
         EXPECT_EQ (nullptr, objWnd.m_hWnd);
@@ -397,7 +421,13 @@ TEST_F (WindowsCallTest, RunningOutOfMemoryWhileAttachingLeavesTheMapUsable)
         // Another thread can still look windows up, and this one attach them.
         CWnd* pFound = NULL;
         CTestThread objReader ([&] { pFound = CWnd::FromHandlePermanent (objParent.m_hWnd); });
-        EXPECT_TRUE (objReader.Join ()) << "the handle map stayed locked";
+        if (!objReader.Join (kBoundMs))
+        {
+            // Every later window of the process would wait for the lock for ever.
+            ADD_FAILURE () << "the handle map stayed locked; the tests cannot go on";
+            std::fflush (stdout);
+            ::TerminateProcess (::GetCurrentProcess (), 1);
+        }
         EXPECT_EQ (&objParent, pFound);
         ASSERT_TRUE (objWnd.CreateEx (0, c.szClass, L"later", c.dwStyle, 0, 0, 80, 30, c.hParent, NULL));
         EXPECT_EQ (&objWnd, CWnd::FromHandlePermanent (objWnd.m_hWnd));
