@@ -164,7 +164,7 @@ OUTCOME WaitForOutcome (const appdriver::CAppProcess& app, WANTED wanted, const 
 void RunToExitWithoutWindows (const wchar_t* szMode, DWORD* pdwExitCode)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, szMode));
+    ASSERT_TRUE (app.Start (kGuardApp, szMode)) << "CreateProcessW failed, error " << app.GetStartError ();
     UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
     EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
     EXPECT_FALSE (seen.blMainWindowSeen) << "the main window showed";
@@ -281,7 +281,7 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
 {
     const BOX_CASE& tc = GetParam ();
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, tc.szMode));
+    ASSERT_TRUE (app.Start (kGuardApp, tc.szMode)) << "CreateProcessW failed, error " << app.GetStartError ();
     OUTCOME seen = WaitForOutcome (app, kWantBox, NULL, kStartTimeoutMs);
     HWND hBox = seen.hWanted;
     ASSERT_NE (hBox, (HWND) NULL) << "no box: " << seen.strSeen;
@@ -340,7 +340,7 @@ class GuardQuietE2E : public testing::TestWithParam<const wchar_t*>
 TEST_P (GuardQuietE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, GetParam ()));
+    ASSERT_TRUE (app.Start (kGuardApp, GetParam ())) << "CreateProcessW failed, error " << app.GetStartError ();
     OUTCOME seen = WaitForOutcome (app, kWantMainWindow, NULL, kStartTimeoutMs);
     HWND hMain = seen.hWanted;
     ASSERT_NE (hMain, (HWND) NULL) << "no main window: " << seen.strSeen;
@@ -440,7 +440,7 @@ class FailedCheckE2E : public testing::TestWithParam<ASSERTION_CHOICE_CASE>
 TEST (FailedCheckE2E, IgnoreLetsTheProgramGoOnAndWork)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"check"));
+    ASSERT_TRUE (app.Start (kGuardApp, L"check")) << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
     ASSERT_NE (hAssert, (HWND) NULL);
     appdriver::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
@@ -463,7 +463,7 @@ TEST_P (FailedCheckE2E, EndingChoiceOfTheAssertionBox)
 {
     const ASSERTION_CHOICE_CASE& tc = GetParam ();
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"check"));
+    ASSERT_TRUE (app.Start (kGuardApp, L"check")) << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
     ASSERT_NE (hAssert, (HWND) NULL);
     appdriver::ClickWindowCenter (::GetDlgItem (hAssert, tc.nButton));
@@ -481,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P (Choices, FailedCheckE2E, testing::ValuesIn (kEndingCho
 TEST (FailedCheckE2E, StartupObjectOfAnotherKindIsRefusedAfterIgnoreWithExitCodeMinusOne)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (ZOR_BIN_DIR_W L"\\e2e_refused_startup_app.exe"));
+    ASSERT_TRUE (app.Start (ZOR_BIN_DIR_W L"\\e2e_refused_startup_app.exe"))
+        << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, L"运行时校验失败(\"zor_classes\", 349): FALSE");
     ASSERT_NE (hAssert, (HWND) NULL);
     appdriver::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
@@ -494,7 +495,7 @@ TEST (FailedCheckE2E, StartupObjectOfAnotherKindIsRefusedAfterIgnoreWithExitCode
 TEST (GuardE2E, ExceptionFromClickHandlerEndsTheRunningProgram)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"click-throw"));
+    ASSERT_TRUE (app.Start (kGuardApp, L"click-throw")) << "CreateProcessW failed, error " << app.GetStartError ();
     OUTCOME seen = WaitForOutcome (app, kWantMainWindow, NULL, kStartTimeoutMs);
     HWND hMain = seen.hWanted;
     ASSERT_NE (hMain, (HWND) NULL) << "no main window: " << seen.strSeen;
