@@ -21,12 +21,31 @@ bool CAppProcess::Start (const std::wstring& strExe, const std::wstring& strArgs
     cmd.push_back (L'\0');
     STARTUPINFOW si = {};
     si.cb = sizeof (si);
-    if (!::CreateProcessW (strExe.c_str (), cmd.data (), NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
+    // Under Wine, an exe that is being written (a build relinking it) fails
+    // to start for a moment: ERROR_BAD_EXE_FORMAT while it is incomplete,
+    // ERROR_INTERNAL_ERROR when the new process dies loading it (both seen,
+    // 1-150 ms into the call, while the exe was being rewritten). A few
+    // tries over about 2 s ride that out; any other error, or one that
+    // stays, fails with its code.
+    const int kTries = 8;
+    const DWORD kRetryPauseMs = 250;
+    for (int nTry = 1;; nTry++)
     {
+        if (::CreateProcessW (strExe.c_str (), cmd.data (), NULL, NULL, FALSE, 0, NULL, NULL, &si, &m_pi))
+        {
+            m_dwStartError = 0;
+            return true;
+        }
+        m_dwStartError = ::GetLastError ();
         m_pi = {};
-        return false;
+        bool blTransient = m_dwStartError == ERROR_BAD_EXE_FORMAT || m_dwStartError == ERROR_INTERNAL_ERROR;
+        if (!blTransient || nTry == kTries)
+            return false;
+        ::Sleep (kRetryPauseMs);
+        // CreateProcessW may write into the command line: give it a fresh copy.
+        cmd.assign (strCmd.begin (), strCmd.end ());
+        cmd.push_back (L'\0');
     }
-    return true;
 }
 
 bool CAppProcess::IsRunning () const

@@ -18,8 +18,11 @@ public:
     CAppProcess (const CAppProcess&) = delete;
     CAppProcess& operator= (const CAppProcess&) = delete;
 
-    // Starts exe with the given command-line arguments (after the quoted path).
+    // Starts exe with the given command-line arguments (after the quoted path);
+    // tries again for a short bounded time while the exe is being rewritten.
     bool Start (const std::wstring& strExe, const std::wstring& strArgs = L"");
+    // Windows' error code (GetLastError) of the last failed Start, else 0.
+    DWORD GetStartError () const { return m_dwStartError; }
     DWORD GetProcessId () const { return m_pi.dwProcessId; }
     HANDLE GetProcessHandle () const { return m_pi.hProcess; }
     bool IsRunning () const;
@@ -31,6 +34,7 @@ public:
 
 private:
     PROCESS_INFORMATION m_pi = {};
+    DWORD m_dwStartError = 0;
 };
 
 // An executable of the build by file name: next to the calling program first

@@ -183,7 +183,7 @@ class ButtonsE2ETest : public ::testing::Test
 protected:
     void SetUp () override
     {
-        ASSERT_TRUE (m_app.Start (ZOR_APP_EXE_W));
+        ASSERT_TRUE (m_app.Start (ZOR_APP_EXE_W)) << "CreateProcessW failed, error " << m_app.GetStartError ();
         m_hMain = winquery::WaitForTopLevelWindow (m_app.GetProcessId (), NULL, kMainCaption, kWindowTimeoutMs);
         ASSERT_NE (m_hMain, (HWND) NULL) << "no visible window \"我的主窗口\"";
         m_app.WaitInputIdle (kWindowTimeoutMs);

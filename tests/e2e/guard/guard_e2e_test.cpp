@@ -41,6 +41,7 @@ struct UNTIL_EXIT
 UNTIL_EXIT WatchUntilExit (appdriver::CAppProcess& app, DWORD dwTimeoutMs)
 {
     UNTIL_EXIT result = {false, 0, L"", false, false};
+    // A box or the main window ends the watch as the end does: either decides.
     winquery::WaitUntil (
         [&] {
             if (winquery::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption) != NULL)
@@ -52,10 +53,11 @@ UNTIL_EXIT WatchUntilExit (appdriver::CAppProcess& app, DWORD dwTimeoutMs)
                 result.strBoxCaption = winquery::GetWindowTextString (hBox);
                 return true;
             }
-            return !app.IsRunning ();
+            return result.blMainWindowSeen || !app.IsRunning ();
         },
         dwTimeoutMs);
-    result.blEnded = app.WaitExit (result.blBoxSeen ? 0 : kExitTimeoutMs, &result.dwExitCode);
+    bool blWindowSeen = result.blBoxSeen || result.blMainWindowSeen;
+    result.blEnded = app.WaitExit (blWindowSeen ? 0 : kExitTimeoutMs, &result.dwExitCode);
     return result;
 }
 
@@ -67,16 +69,108 @@ std::string Utf8 (const std::wstring& str)
     return strOut;
 }
 
+// A visible box of the process other than hIgnore, or NULL.
+HWND FindVisibleBox (DWORD dwProcessId, HWND hIgnore)
+{
+    struct FIND
+    {
+        DWORD dwProcessId;
+        HWND hIgnore;
+        HWND hFound;
+    } find = {dwProcessId, hIgnore, NULL};
+    ::EnumWindows (
+        [] (HWND hWnd, LPARAM lParam) -> BOOL {
+            FIND* pFind = reinterpret_cast<FIND*> (lParam);
+            DWORD dwPid = 0;
+            ::GetWindowThreadProcessId (hWnd, &dwPid);
+            if (dwPid != pFind->dwProcessId || hWnd == pFind->hIgnore || !::IsWindowVisible (hWnd) ||
+                winquery::GetClassNameString (hWnd) != L"#32770")
+                return TRUE;
+            pFind->hFound = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM> (&find));
+    return find.hFound;
+}
+
+enum WANTED
+{
+    kWantBox,
+    kWantMainWindow,
+    kWantExit,
+};
+
+struct OUTCOME
+{
+    HWND hWanted;     // the box or main window waited for, else NULL
+    bool blEnded;     // the program has ended, wanted or not
+    DWORD dwExitCode; // when ended
+    std::string strSeen; // what ended the wait otherwise, for the message
+};
+
+// Waits for what the test wants of the program: a visible box (with this
+// caption, any when NULL), its visible main window, or its end. Stops early
+// once the outcome is decided otherwise: the program ended, or showed a box
+// or its main window where it was not wanted; hIgnore (a box just answered,
+// a main window just closed) decides nothing. The time is the upper bound.
+OUTCOME WaitForOutcome (const appdriver::CAppProcess& app, WANTED wanted, const wchar_t* szBoxCaption,
+                        DWORD dwTimeoutMs, HWND hIgnore = NULL)
+{
+    OUTCOME out = {NULL, false, 0, ""};
+    const DWORD dwPid = app.GetProcessId ();
+    bool blDecided = winquery::WaitUntil (
+        [&] {
+            HWND hBox = FindVisibleBox (dwPid, hIgnore);
+            if (hBox != NULL)
+            {
+                std::wstring strCaption = winquery::GetWindowTextString (hBox);
+                if (wanted == kWantBox && (szBoxCaption == NULL || strCaption == szBoxCaption))
+                    out.hWanted = hBox;
+                else
+                    out.strSeen = "a box \"" + Utf8 (strCaption) + "\" showed: " +
+                                  Utf8 (winquery::GetMessageBoxText (hBox));
+                return true;
+            }
+            HWND hMain = winquery::WaitForTopLevelWindow (dwPid, NULL, kMainCaption, 0);
+            if (hMain != NULL && hMain != hIgnore)
+            {
+                if (wanted == kWantMainWindow)
+                    out.hWanted = hMain;
+                else
+                    out.strSeen = "the main window showed";
+                return true;
+            }
+            if (!app.IsRunning ())
+            {
+                out.blEnded = true;
+                ::GetExitCodeProcess (app.GetProcessHandle (), &out.dwExitCode);
+                char szCode[64];
+                std::snprintf (szCode, sizeof (szCode), "the program ended with exit code 0x%08lX", out.dwExitCode);
+                out.strSeen = szCode;
+                return true;
+            }
+            return false;
+        },
+        dwTimeoutMs);
+    if (!blDecided)
+        out.strSeen = "nothing within " + std::to_string (dwTimeoutMs) + " ms; the program still runs";
+    if (out.hWanted != NULL && wanted == kWantBox)
+        ::Sleep (150); // let the box finish showing before it gets input
+    return out;
+}
+
 // Runs the guard program in the mode until it ends, which it must do on its
 // own with neither a box nor the main window on the way; gives its exit code.
 void RunToExitWithoutWindows (const wchar_t* szMode, DWORD* pdwExitCode)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, szMode));
+    ASSERT_TRUE (app.Start (kGuardApp, szMode)) << "CreateProcessW failed, error " << app.GetStartError ();
     UNTIL_EXIT seen = WatchUntilExit (app, kStartTimeoutMs);
     EXPECT_FALSE (seen.blBoxSeen) << "box \"" << Utf8 (seen.strBoxCaption) << "\"";
-    EXPECT_FALSE (seen.blMainWindowSeen);
-    ASSERT_TRUE (seen.blEnded) << "the program did not end on its own";
+    EXPECT_FALSE (seen.blMainWindowSeen) << "the main window showed";
+    ASSERT_TRUE (seen.blEnded) << (seen.blBoxSeen || seen.blMainWindowSeen
+                                       ? "the program still ran when that window showed"
+                                       : "the program did not end on its own");
     *pdwExitCode = seen.dwExitCode;
 }
 
@@ -187,9 +281,10 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
 {
     const BOX_CASE& tc = GetParam ();
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, tc.szMode));
-    HWND hBox = winquery::WaitForMessageBox (app.GetProcessId (), kStartTimeoutMs);
-    ASSERT_NE (hBox, (HWND) NULL) << "no box; program still running: " << app.IsRunning ();
+    ASSERT_TRUE (app.Start (kGuardApp, tc.szMode)) << "CreateProcessW failed, error " << app.GetStartError ();
+    OUTCOME seen = WaitForOutcome (app, kWantBox, NULL, kStartTimeoutMs);
+    HWND hBox = seen.hWanted;
+    ASSERT_NE (hBox, (HWND) NULL) << "no box: " << seen.strSeen;
 
     EXPECT_EQ (Utf8 (winquery::GetWindowTextString (hBox)), Utf8 (kBoxCaption));
     EXPECT_EQ (Utf8 (winquery::GetMessageBoxText (hBox)), Utf8 (tc.szText));
@@ -212,9 +307,9 @@ TEST_P (GuardBoxE2E, ErrorBoxWithoutOwnerThenExitCodeMinusOneAfterOk)
     HWND hOk = ::GetDlgItem (hBox, IDOK);
     ASSERT_NE (hOk, (HWND) NULL);
     appdriver::ClickWindowCenter (hOk);
-    DWORD dwExitCode = 0;
-    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after OK";
-    EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
+    OUTCOME end = WaitForOutcome (app, kWantExit, NULL, kExitTimeoutMs, hBox);
+    ASSERT_TRUE (end.blEnded) << "still running after OK: " << end.strSeen;
+    EXPECT_EQ (end.dwExitCode, kExitCodeMinusOne);
 }
 
 INSTANTIATE_TEST_SUITE_P (Failures, GuardBoxE2E, testing::ValuesIn (kBoxCases),
@@ -245,15 +340,16 @@ class GuardQuietE2E : public testing::TestWithParam<const wchar_t*>
 TEST_P (GuardQuietE2E, WithoutFailureMainWindowOpensAndClosesWithExitCodeZero)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, GetParam ()));
-    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
-    ASSERT_NE (hMain, (HWND) NULL) << "no main window";
+    ASSERT_TRUE (app.Start (kGuardApp, GetParam ())) << "CreateProcessW failed, error " << app.GetStartError ();
+    OUTCOME seen = WaitForOutcome (app, kWantMainWindow, NULL, kStartTimeoutMs);
+    HWND hMain = seen.hWanted;
+    ASSERT_NE (hMain, (HWND) NULL) << "no main window: " << seen.strSeen;
     EXPECT_EQ (winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL)
         << "a box next to the main window";
     ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
-    DWORD dwExitCode = kExitCodeMinusOne;
-    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";
-    EXPECT_EQ (dwExitCode, 0u);
+    OUTCOME end = WaitForOutcome (app, kWantExit, NULL, kExitTimeoutMs, hMain);
+    ASSERT_TRUE (end.blEnded) << "still running after WM_CLOSE: " << end.strSeen;
+    EXPECT_EQ (end.dwExitCode, 0u);
 }
 
 // Normal start-up, and one where the platform's pointer probe handles a fault
@@ -275,8 +371,9 @@ const DWORD kExitCodeBreakpoint = 0x80000003;
 // with OK. Then the C runtime's assertion box, which is given back.
 HWND CloseCheckBoxAndWaitForAssertionBox (const appdriver::CAppProcess& app, const wchar_t* szReport)
 {
-    HWND hCheck = winquery::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kCheckCaption, kStartTimeoutMs);
-    EXPECT_NE (hCheck, (HWND) NULL) << "no check box";
+    OUTCOME seen = WaitForOutcome (app, kWantBox, kCheckCaption, kStartTimeoutMs);
+    HWND hCheck = seen.hWanted;
+    EXPECT_NE (hCheck, (HWND) NULL) << "no check box: " << seen.strSeen;
     if (hCheck == NULL)
         return NULL;
     EXPECT_EQ (Utf8 (winquery::GetMessageBoxText (hCheck)), Utf8 (szReport));
@@ -289,8 +386,9 @@ HWND CloseCheckBoxAndWaitForAssertionBox (const appdriver::CAppProcess& app, con
     appdriver::ClickWindowCenter (hOk);
     EXPECT_TRUE (winquery::WaitWindowGone (hCheck, kExitTimeoutMs));
 
-    HWND hAssert = winquery::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kRuntimeCaption, kStartTimeoutMs);
-    EXPECT_NE (hAssert, (HWND) NULL) << "no assertion box after the check box";
+    seen = WaitForOutcome (app, kWantBox, kRuntimeCaption, kStartTimeoutMs, hCheck);
+    HWND hAssert = seen.hWanted;
+    EXPECT_NE (hAssert, (HWND) NULL) << "no assertion box after the check box: " << seen.strSeen;
     if (hAssert == NULL)
         return NULL;
     std::wstring strText = winquery::GetMessageBoxText (hAssert);
@@ -342,35 +440,36 @@ class FailedCheckE2E : public testing::TestWithParam<ASSERTION_CHOICE_CASE>
 TEST (FailedCheckE2E, IgnoreLetsTheProgramGoOnAndWork)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"check"));
+    ASSERT_TRUE (app.Start (kGuardApp, L"check")) << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
     ASSERT_NE (hAssert, (HWND) NULL);
     appdriver::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
 
-    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
-    ASSERT_NE (hMain, (HWND) NULL) << "no main window after Ignore; running: " << app.IsRunning ();
+    OUTCOME seen = WaitForOutcome (app, kWantMainWindow, NULL, kStartTimeoutMs, hAssert);
+    HWND hMain = seen.hWanted;
+    ASSERT_NE (hMain, (HWND) NULL) << "no main window after Ignore: " << seen.strSeen;
     HWND hButton = ::GetDlgItem (hMain, 101);
     ASSERT_NE (hButton, (HWND) NULL);
     DWORD_PTR dwResult = 0;
     ASSERT_TRUE (::SendMessageTimeoutW (hButton, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &dwResult));
     EXPECT_EQ (winquery::GetChildWindows (hMain).size (), 2u) << "the click added no button";
     ASSERT_TRUE (::PostMessageW (hMain, WM_CLOSE, 0, 0));
-    DWORD dwExitCode = kExitCodeMinusOne;
-    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after WM_CLOSE";
-    EXPECT_EQ (dwExitCode, 0u);
+    OUTCOME end = WaitForOutcome (app, kWantExit, NULL, kExitTimeoutMs, hMain);
+    ASSERT_TRUE (end.blEnded) << "still running after WM_CLOSE: " << end.strSeen;
+    EXPECT_EQ (end.dwExitCode, 0u);
 }
 
 TEST_P (FailedCheckE2E, EndingChoiceOfTheAssertionBox)
 {
     const ASSERTION_CHOICE_CASE& tc = GetParam ();
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"check"));
+    ASSERT_TRUE (app.Start (kGuardApp, L"check")) << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, Wide (kSecondInitReport).c_str ());
     ASSERT_NE (hAssert, (HWND) NULL);
     appdriver::ClickWindowCenter (::GetDlgItem (hAssert, tc.nButton));
-    DWORD dwExitCode = 0;
-    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after the choice";
-    EXPECT_EQ (dwExitCode, tc.dwExitCode);
+    OUTCOME end = WaitForOutcome (app, kWantExit, NULL, kExitTimeoutMs, hAssert);
+    ASSERT_TRUE (end.blEnded) << "still running after the choice: " << end.strSeen;
+    EXPECT_EQ (end.dwExitCode, tc.dwExitCode);
     EXPECT_EQ (winquery::FindProcessWindow (app.GetProcessId (), NULL, kMainCaption), (HWND) NULL);
 }
 
@@ -382,22 +481,24 @@ INSTANTIATE_TEST_SUITE_P (Choices, FailedCheckE2E, testing::ValuesIn (kEndingCho
 TEST (FailedCheckE2E, StartupObjectOfAnotherKindIsRefusedAfterIgnoreWithExitCodeMinusOne)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (ZOR_BIN_DIR_W L"\\e2e_refused_startup_app.exe"));
+    ASSERT_TRUE (app.Start (ZOR_BIN_DIR_W L"\\e2e_refused_startup_app.exe"))
+        << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hAssert = CloseCheckBoxAndWaitForAssertionBox (app, L"运行时校验失败(\"zor_classes\", 349): FALSE");
     ASSERT_NE (hAssert, (HWND) NULL);
     appdriver::ClickWindowCenter (::GetDlgItem (hAssert, IDIGNORE));
-    DWORD dwExitCode = 0;
-    ASSERT_TRUE (app.WaitExit (kExitTimeoutMs, &dwExitCode)) << "still running after Ignore";
-    EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
+    OUTCOME end = WaitForOutcome (app, kWantExit, NULL, kExitTimeoutMs, hAssert);
+    ASSERT_TRUE (end.blEnded) << "still running after Ignore: " << end.strSeen;
+    EXPECT_EQ (end.dwExitCode, kExitCodeMinusOne);
     EXPECT_EQ (winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL), (HWND) NULL);
 }
 
 TEST (GuardE2E, ExceptionFromClickHandlerEndsTheRunningProgram)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (kGuardApp, L"click-throw"));
-    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
-    ASSERT_NE (hMain, (HWND) NULL) << "no main window";
+    ASSERT_TRUE (app.Start (kGuardApp, L"click-throw")) << "CreateProcessW failed, error " << app.GetStartError ();
+    OUTCOME seen = WaitForOutcome (app, kWantMainWindow, NULL, kStartTimeoutMs);
+    HWND hMain = seen.hWanted;
+    ASSERT_NE (hMain, (HWND) NULL) << "no main window: " << seen.strSeen;
     HWND hButton = ::GetDlgItem (hMain, 101);
     ASSERT_NE (hButton, (HWND) NULL);
     ASSERT_TRUE (::PostMessageW (hButton, BM_CLICK, 0, 0));

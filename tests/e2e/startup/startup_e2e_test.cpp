@@ -200,7 +200,7 @@ TEST (StartupE2E, ProgramFileCarriesVersionManifestAndIcon)
 TEST (StartupE2E, MainWindowOpensCentredFixedAndClosesWithExitCodeZero)
 {
     appdriver::CAppProcess app;
-    ASSERT_TRUE (app.Start (ZOR_APP_EXE_W));
+    ASSERT_TRUE (app.Start (ZOR_APP_EXE_W)) << "CreateProcessW failed, error " << app.GetStartError ();
     HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kWindowTimeoutMs);
     ASSERT_NE (hMain, (HWND) NULL) << "no visible window \"我的主窗口\"";
     // The window shows while it is being made; the probe is answered from the

@@ -123,16 +123,20 @@ TEST_P (SelfAssignment, KeepsBodiesAndArrayButDisconnectsTheWindow)
         EXPECT_EQ (L"运行时校验失败(\"zor_array\", 667): FALSE", capture.Reports ()[0]);
     }
 
+    // From here a failed check is taken as a report, never a real box that
+    // would hold the test thread until the suite's timeout.
+    zortest::CAssertCapture capture;
     WINDOW_STATE stExpected = stBefore;
     stExpected.nFormListener = 0;
     stExpected.nButton1Listener = 0;
     stExpected.nButton2Listener = 0;
     ExpectSameState (stExpected, CaptureState (*m_pWindow));
+    // The steps below read element 0.
+    ASSERT_EQ (1, m_pWindow->m_aryDynamicObjects.GetCount ()) << "the assignment emptied the array";
     EXPECT_EQ (1, m_pWindow->GetRefObject ()->GetRefCount ());
     EXPECT_EQ (1, WrapperAt (*m_pWindow, 0)->GetHolder ()->GetRefCount ());
     EXPECT_TRUE (::IsWindowVisible (m_hWnd));
 
-    zortest::CAssertCapture capture;
     ClickDesignedButton ();
     EXPECT_EQ (1, m_pWindow->m_aryDynamicObjects.GetCount ());
     EXPECT_EQ (2u, CountChildWindows (m_hWnd));
