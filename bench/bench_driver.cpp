@@ -6,10 +6,14 @@
 //       handled end to end by the other process's message loop;
 //   (c) private bytes of the process per added button;
 //   (d) framework heap per added button, from zorvane_bench_heap.exe.
-// The goals are reported, not enforced: the exit code is 0 whatever the
-// figures are (1 only when a program to measure is missing).
+// The table goes to stdout; progress (phase, session, clicks done, time
+// taken) to stderr. The exit code is 0 whatever the figures are (1 only when
+// a program to measure is missing).
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <psapi.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,15 +48,22 @@ const DWORD kWindowTimeoutMs = 30000;
 const DWORD kExitTimeoutMs = 15000;
 const UINT kClickTimeoutMs = 10000;
 const DWORD kHeapProbeTimeoutMs = 300000;
-
-const double kStartupGoal = 1.05;
-const double kClickGoal = 1.05;
-const double kEdgeGoal = 1.05;
-const double kGrowthGoal = 1.00;
-const double kMemoryGoal = 1.25;
-const double kHeapGoalBytes = 512.0;
+// At least one progress line this often within a long phase.
+const double kProgressEveryUs = 30e6;
 
 zorbench::CStopwatchClock g_clock;
+const LONGLONG g_npBenchStart = zorbench::CStopwatchClock::Now ();
+
+// One progress line on stderr, after the time the benchmark has taken.
+__attribute__ ((format (__MINGW_PRINTF_FORMAT, 1, 2))) void Progress (const char* szFormat, ...)
+{
+    fprintf (stderr, "zorvane_bench: %4.0f s: ", g_clock.UsSince (g_npBenchStart) / 1e6);
+    va_list args;
+    va_start (args, szFormat);
+    vfprintf (stderr, szFormat, args);
+    va_end (args);
+    fprintf (stderr, "\n");
+}
 
 std::string ToUtf8 (const std::wstring& str)
 {
@@ -269,14 +280,29 @@ void CollectClickResults (CLICK_PROCESS& cp, int nClicks, CLICK_RESULTS* pResult
         (static_cast<double> (nPrivateAfter) - static_cast<double> (cp.m_nPrivateBefore)) / nClicks);
 }
 
+// "szPhase: <subject> <clicks done>, ... of nClicks clicks".
+void SessionProgress (const char* szPhase, const std::vector<CLICK_PROCESS>& aryProcs, int nClicks)
+{
+    std::string strDone;
+    for (const CLICK_PROCESS& cp : aryProcs)
+    {
+        char sz[128];
+        snprintf (sz, sizeof (sz), "%s%s %d%s", strDone.empty () ? "" : ", ", cp.m_pSubject->m_szName,
+                  cp.m_nClicksDone, cp.m_blFailed ? " (failed)" : "");
+        strDone += sz;
+    }
+    Progress ("%s: %s of %d clicks", szPhase, strDone.c_str (), nClicks);
+}
+
 // One session: a process of each subject at once, nClicks clicks each, in
 // blocks of nBlockClicks by turns, a different one first in each round, so
 // that a busy machine weighs on all alike. Not click by click: a click
 // focuses its button, so each change of process would also move the
 // activation, which costs more than the click. Appends one CLICK_BLOCK per
 // block to paryBlocks (its median click, or with blTotal its total time).
-void RunClickSession (const std::vector<int>& arySubjects, const SUBJECT* const* paSubjects, int nSession,
-                      int nClicks, int nBlockClicks, bool blTotal, CLICK_RESULTS* paResults,
+// Says how far it is at its end, and every kProgressEveryUs on the way.
+void RunClickSession (const char* szPhase, const std::vector<int>& arySubjects, const SUBJECT* const* paSubjects,
+                      int nSession, int nClicks, int nBlockClicks, bool blTotal, CLICK_RESULTS* paResults,
                       std::vector<zorbench::CLICK_BLOCK>* paryBlocks)
 {
     size_t n = arySubjects.size ();
@@ -312,8 +338,14 @@ void RunClickSession (const std::vector<int>& arySubjects, const SUBJECT* const*
         }
         std::vector<double> aryUs;
         aryUs.reserve (nBlockClicks);
+        LONGLONG npLastProgress = zorbench::CStopwatchClock::Now ();
         for (int nRound = 0; nRound * nBlockClicks < nClicks; nRound++)
         {
+            if (g_clock.UsSince (npLastProgress) >= kProgressEveryUs)
+            {
+                SessionProgress (szPhase, aryProcs, nClicks);
+                npLastProgress = zorbench::CStopwatchClock::Now ();
+            }
             int nBlock = (std::min) (nBlockClicks, nClicks - nRound * nBlockClicks);
             for (size_t k = 0; k < n; k++)
             {
@@ -344,6 +376,7 @@ void RunClickSession (const std::vector<int>& arySubjects, const SUBJECT* const*
         for (CLICK_PROCESS& cp : aryProcs)
             cp.m_blFailed = true;
     }
+    SessionProgress (szPhase, aryProcs, nClicks);
     for (CLICK_PROCESS& cp : aryProcs)
         CollectClickResults (cp, nClicks, &paResults[cp.m_nSubject]);
 }
@@ -385,7 +418,16 @@ FIGURES RunHeapProbe (const std::wstring& strExe)
         ::DeleteFileW (szTempFile);
         return figures;
     }
-    if (::WaitForSingleObject (pi.hProcess, kHeapProbeTimeoutMs) != WAIT_OBJECT_0)
+    DWORD dwWaited = 0;
+    DWORD dwWait = WAIT_TIMEOUT;
+    while (dwWaited < kHeapProbeTimeoutMs &&
+           (dwWait = ::WaitForSingleObject (pi.hProcess, static_cast<DWORD> (kProgressEveryUs / 1000))) == WAIT_TIMEOUT)
+    {
+        dwWaited += static_cast<DWORD> (kProgressEveryUs / 1000);
+        Progress ("in-process probe: still running after %lu s (at most %lu s)", dwWaited / 1000,
+                  kHeapProbeTimeoutMs / 1000);
+    }
+    if (dwWait != WAIT_OBJECT_0)
     {
         fprintf (stderr, "zorvane_bench: the heap probe did not end in time; terminated\n");
         ::TerminateProcess (pi.hProcess, 0xDEAD);
@@ -426,7 +468,7 @@ double Ratio (double dblA, double dblB)
 
 // ---- Printing -------------------------------------------------------------------
 
-const int kLabelWidth = 50;
+const int kLabelWidth = 52;
 
 void PrintRule ()
 {
@@ -449,21 +491,33 @@ std::string FormatDelta (double dblValue)
     return sz;
 }
 
+std::string RowLabel (const char* szLabel, const char* szUnit)
+{
+    return std::string ("    ") + szLabel + " [" + szUnit + "]";
+}
+
 // One row: label [unit], the program, both baselines and the program's
 // ratios to them. A negative value is missing; a ratio of 0 is not shown.
 void PrintRow (const char* szLabel, const char* szUnit, double dblApp, double dblSame, double dblIdiomatic,
                int nDecimals, double dblRatioSame, double dblRatioIdiomatic)
 {
-    std::string strLabel = std::string ("    ") + szLabel + " [" + szUnit + "]";
+    std::string strLabel = RowLabel (szLabel, szUnit);
     printf ("  %-*s %10s %10s %10s %11s %11s\n", kLabelWidth, strLabel.c_str (), FormatValue (dblApp, nDecimals).c_str (),
             FormatValue (dblSame, nDecimals).c_str (), FormatValue (dblIdiomatic, nDecimals).c_str (),
             dblRatioSame > 0.0 ? FormatValue (dblRatioSame, 3).c_str () : "",
             dblRatioIdiomatic > 0.0 ? FormatValue (dblRatioIdiomatic, 3).c_str () : "");
 }
 
-void PrintGoal (const char* szGoal, const std::string& strValue, bool blMet, bool blKnown)
+// A row whose baseline figure stands for both baselines (they start alike):
+// the figure and the ratio each once, across both of their columns.
+void PrintBothBaselinesRow (const char* szLabel, const char* szUnit, double dblApp, double dblBaseline,
+                            int nDecimals, double dblRatio)
 {
-    printf ("  %-66s %-22s %s\n", szGoal, strValue.c_str (), !blKnown ? "not measured" : (blMet ? "met" : "NOT met"));
+    std::string strLabel = RowLabel (szLabel, szUnit);
+    std::string strBaseline = FormatValue (dblBaseline, nDecimals) + " (both)";
+    std::string strRatio = dblRatio > 0.0 ? FormatValue (dblRatio, 3) + " (both)" : "";
+    printf ("  %-*s %10s %21s %23s\n", kLabelWidth, strLabel.c_str (), FormatValue (dblApp, nDecimals).c_str (),
+            strBaseline.c_str (), strRatio.c_str ());
 }
 
 const char* GetWineVersion ()
@@ -534,7 +588,10 @@ std::string BlocksNote (const PAIRED& paired)
 
 int main ()
 {
-    LONGLONG npBenchStart = zorbench::CStopwatchClock::Now ();
+    // Lines end in LF, as those of the shell around it: the C runtime's text
+    // mode would write CRLF, which Wine passes on as it is.
+    _setmode (_fileno (stdout), _O_BINARY);
+    _setmode (_fileno (stderr), _O_BINARY);
     std::wstring strBaselineExe = appdriver::FindBuiltExe (L"bench_baseline.exe");
     SUBJECT app = {"program", appdriver::FindBuiltExe (L"zorvane_app.exe"), L""};
     SUBJECT sameCalls = {"same-calls baseline", strBaselineExe, L"--same-calls"};
@@ -569,7 +626,7 @@ int main ()
     // (a) Start-up, by turns so that drifts of the machine hit all alike; one
     // unrecorded run each first warms the file cache and the server. The
     // baselines start alike: their steps differ only for added buttons.
-    fprintf (stderr, "zorvane_bench: start-up, %d runs each ...\n", kStartupRuns);
+    Progress ("start-up: %d runs each of the program and two baselines ...", kStartupRuns);
     const SUBJECT* aryStartupSubjects[] = {&app, &idiomatic, &idiomaticOle};
     const int nStartupSubjects = 3;
     std::vector<zorbench::CLICK_BLOCK> aryStartupRuns;
@@ -587,28 +644,35 @@ int main ()
                 aryStartupRuns.push_back ({nSubject, 0, 0, dblMs});
         }
     }
+    Progress ("start-up: %zu runs measured, %d failed", aryStartupRuns.size (), nStartupFailures);
 
     // (b) Clicks: a process of each subject in each session.
-    fprintf (stderr, "zorvane_bench: %d sessions of %d clicks each ...\n", kClickSessions, kClicks);
+    Progress ("clicks: %d sessions of %d clicks each ...", kClickSessions, kClicks);
     CLICK_RESULTS aClickResults[SUBJECT_COUNT];
     std::vector<zorbench::CLICK_BLOCK> aryClickBlocks;
     const std::vector<int> aryAll = {SUBJECT_APP, SUBJECT_SAME_CALLS, SUBJECT_IDIOMATIC, SUBJECT_SAME_CALLS_OLE};
     for (int nSession = 0; nSession < kClickSessions; nSession++)
-        RunClickSession (aryAll, aSubjects, nSession, kClicks, kBlockClicks, false, aClickResults, &aryClickBlocks);
+    {
+        char szPhase[64];
+        snprintf (szPhase, sizeof (szPhase), "clicks, session %d of %d", nSession + 1, kClickSessions);
+        RunClickSession (szPhase, aryAll, aSubjects, nSession, kClicks, kBlockClicks, false, aClickResults,
+                         &aryClickBlocks);
+    }
 
     // (c) Growth and memory: up to kGrowthClicks buttons, the program against
     // one baseline per session.
-    fprintf (stderr, "zorvane_bench: 2 sessions of %d clicks each ...\n", kGrowthClicks);
+    Progress ("growth: 2 sessions of %d clicks each ...", kGrowthClicks);
     CLICK_RESULTS aGrowthResults[SUBJECT_COUNT];
     std::vector<zorbench::CLICK_BLOCK> aryGrowthBlocks;
-    RunClickSession ({SUBJECT_APP, SUBJECT_SAME_CALLS}, aSubjects, 0, kGrowthClicks, kGrowthBlockClicks, true,
-                     aGrowthResults, &aryGrowthBlocks);
-    RunClickSession ({SUBJECT_APP, SUBJECT_IDIOMATIC}, aSubjects, 1, kGrowthClicks, kGrowthBlockClicks, true,
-                     aGrowthResults, &aryGrowthBlocks);
+    RunClickSession ("growth, session 1 of 2", {SUBJECT_APP, SUBJECT_SAME_CALLS}, aSubjects, 0, kGrowthClicks,
+                     kGrowthBlockClicks, true, aGrowthResults, &aryGrowthBlocks);
+    RunClickSession ("growth, session 2 of 2", {SUBJECT_APP, SUBJECT_IDIOMATIC}, aSubjects, 1, kGrowthClicks,
+                     kGrowthBlockClicks, true, aGrowthResults, &aryGrowthBlocks);
 
     // (d) In process.
-    fprintf (stderr, "zorvane_bench: in-process probe ...\n");
+    Progress ("in-process probe: %d clicks each of the program and the baselines, then single steps ...", kClicks);
     FIGURES heap = RunHeapProbe (strHeapExe);
+    Progress ("in-process probe: %s", heap.empty () ? "FAILED" : "done");
 
     // ---- The table ----
     printf ("\n  %-*s %10s %10s %10s %11s %11s\n", kLabelWidth, "", "program", "same calls", "idiomatic",
@@ -623,17 +687,16 @@ int main ()
     // program's run over the mean of the baseline's runs around it.
     PAIRED startPaired = Paired (aryStartupRuns, 0, 1, 0, 1);
     PAIRED startOlePaired = Paired (aryStartupRuns, 0, 2, 0, 1);
-    printf ("  (a) Start-up: CreateProcess until the main window is visible, %zu / %zu runs, %s\n",
+    printf ("  (a) Start-up: CreateProcess until the main window is visible, %zu / %zu runs, %s;\n"
+            "      the baselines start alike, so one baseline run stands for both; last row: the baseline\n"
+            "      making the program's OLE, COM and common-controls calls first\n",
             aryStartMs[0].size (), aryStartMs[1].size (), BlocksNote (startPaired).c_str ());
     double dblStartApp = MedianOrMissing (aryStartMs[0]);
-    double dblStartBase = MedianOrMissing (aryStartMs[1]);
-    PrintRow ("median", "ms", dblStartApp, dblStartBase, dblStartBase, 1, startPaired.m_dblRatio,
-              startPaired.m_dblRatio);
-    PrintRow ("fastest", "ms", aryStartMs[0].empty () ? -1 : zorbench::MinOf (aryStartMs[0]),
-              aryStartMs[1].empty () ? -1 : zorbench::MinOf (aryStartMs[1]),
-              aryStartMs[1].empty () ? -1 : zorbench::MinOf (aryStartMs[1]), 1, 0, 0);
-    PrintRow ("baseline with the program's OLE/COM/comctl calls", "ms", dblStartApp, MedianOrMissing (aryStartMs[2]),
-              -1, 1, startOlePaired.m_dblRatio, 0);
+    PrintBothBaselinesRow ("median", "ms", dblStartApp, MedianOrMissing (aryStartMs[1]), 1, startPaired.m_dblRatio);
+    PrintBothBaselinesRow ("fastest", "ms", aryStartMs[0].empty () ? -1 : zorbench::MinOf (aryStartMs[0]),
+                           aryStartMs[1].empty () ? -1 : zorbench::MinOf (aryStartMs[1]), 1, 0);
+    PrintBothBaselinesRow ("median, baseline with OLE/COM/comctl calls", "ms", dblStartApp,
+                           MedianOrMissing (aryStartMs[2]), 1, startOlePaired.m_dblRatio);
     PrintRule ();
 
     PAIRED clickSame = Paired (aryClickBlocks, SUBJECT_APP, SUBJECT_SAME_CALLS, 0, kClicks);
@@ -739,7 +802,7 @@ int main ()
     for (const auto& step : arySteps)
     {
         double dbl = Figure (heap, step.m_szSubject, key::kClickUs);
-        std::string strLabel = std::string ("    ") + step.m_szLabel + " [us]";
+        std::string strLabel = RowLabel (step.m_szLabel, "us");
         printf ("  %-*s %10s %10s\n", kLabelWidth, strLabel.c_str (), FormatValue (dbl, 1).c_str (),
                 (dbl >= 0.0 && dblStepNone >= 0.0) ? FormatDelta (dbl - dblStepNone).c_str () : "");
     }
@@ -765,30 +828,6 @@ int main ()
             FormatValue (Figure (heap, key::kInprocIdiomatic, key::kButtons), 0).c_str (),
             FormatValue (Figure (heap, key::kHeap, key::kCheckReports), 0).c_str ());
 
-    // ---- Goals ----
-    printf ("\n  Goals (reported, not enforced); program / same-calls baseline\n");
-    PrintGoal ("start-up <= 1.05", FormatValue (startPaired.m_dblRatio, 3), startPaired.m_dblRatio <= kStartupGoal,
-               startPaired.m_dblRatio > 0.0);
-    PrintGoal ("per click, from another process <= 1.05",
-               FormatValue (clickSame.m_dblRatio, 3) + " (idiomatic " + FormatValue (clickIdiomatic.m_dblRatio, 3) + ")",
-               clickSame.m_dblRatio <= kClickGoal, clickSame.m_dblRatio > 0.0);
-    double dblInprocIdiomatic = Figure (heap, key::kInproc, key::kRatioIdiomatic);
-    PrintGoal ("per click, in process <= 1.05",
-               FormatValue (dblInprocSame, 3) + " (idiomatic " + FormatValue (dblInprocIdiomatic, 3) + ")",
-               dblInprocSame <= kClickGoal, dblInprocSame > 0.0);
-    PrintGoal ("clicks 901-1000 / 1-100 within 1.05 of the baseline's, across processes", FormatValue (dblEdgeSame, 3),
-               dblEdgeSame <= kEdgeGoal, dblEdgeSame > 0.0);
-    double dblInprocEdge = Figure (heap, key::kInproc, key::kEdgeGrowthSame);
-    PrintGoal ("clicks 901-1000 / 1-100 within 1.05 of the baseline's, in process", FormatValue (dblInprocEdge, 3),
-               dblInprocEdge <= kEdgeGoal, dblInprocEdge > 0.0);
-    PrintGoal ("time per 1,000 clicks, 0-1k to 9k-10k buttons: growth <= baseline's",
-               FormatValue (dblGrowthSame, 3), dblGrowthSame <= kGrowthGoal, dblGrowthSame > 0.0);
-    double dblMemRatio = Ratio (dblMemApp, dblMemSame);
-    PrintGoal ("process memory per added button <= 1.25", FormatValue (dblMemRatio, 3), dblMemRatio <= kMemoryGoal,
-               dblMemRatio > 0.0);
-    PrintGoal ("framework heap per button <= 512 B", FormatValue (dblHeapBytes, 1) + " B",
-               dblHeapBytes <= kHeapGoalBytes, dblHeapBytes >= 0.0);
-
-    printf ("\n  benchmark time: %.1f s\n", g_clock.UsSince (npBenchStart) / 1e6);
+    printf ("\n  benchmark time: %.1f s\n", g_clock.UsSince (g_npBenchStart) / 1e6);
     return 0;
 }

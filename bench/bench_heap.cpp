@@ -6,6 +6,8 @@
 // with the median of per-block ratios; then next to baseline windows that
 // each add one step of the framework's per-button work.
 // The windows are clicked by turns, so that a busy machine slows all alike.
+#include <fcntl.h>
+#include <io.h>
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -165,6 +167,8 @@ void DestroyTargets (std::vector<CLICK_TARGET>& aryTargets)
 
 int main ()
 {
+    // Its stderr goes straight to the benchmark's: LF line ends, as there.
+    _setmode (_fileno (stderr), _O_BINARY);
     ZorTestSetAssertReportHook (&CountCheckReport);
     zorbench::CStopwatchClock clock;
     CZorMemManager* pMem = g_objZorApp.GetMemManager ();

@@ -15,7 +15,11 @@ if ! flock -n 7; then
   echo "[build] waiting for another build of $build_dir to end" >&2
   flock -w 3600 7
 fi
-cmake --no-warn-unused-cli -S . -B "$build_dir" \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release
+configure=(-S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release)
+# The toolchain counts only when a tree is first configured; given again, CMake
+# warns that it went unused.
+if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+  configure+=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake)
+fi
+cmake "${configure[@]}"
 cmake --build "$build_dir" -j "$(nproc)" "$@"

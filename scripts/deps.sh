@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
-# No-op when all are present. Needs root (CI runs as root).
+# No-op when all are present. Needs root (CI runs as root). Waits (5 min at
+# most) while another installation holds the package manager's lock.
 set -euo pipefail
 
 packages=(
@@ -35,5 +36,40 @@ if [[ $(id -u) -ne 0 ]]; then
   SUDO=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update
-"${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+
+# Another installation may hold the package manager's lock; apt-get then fails
+# at once, before it changes anything. Waits for the lock (said once), up to
+# this long in all, and runs the command again.
+lock_wait_s=300
+lock_deadline=$((SECONDS + lock_wait_s))
+lock_said=""
+apt_get() {
+  local err rc holder
+  err="$(mktemp)"
+  while :; do
+    rc=0
+    "${SUDO[@]}" apt-get "$@" 2>"$err" || rc=$?
+    holder="$(sed -n -e 's/^E: Could not get lock \([^ ]*\)\. It is held by \(.*\)$/\1, held by \2/p' \
+      -e 's/^E: Could not get lock \([^ ]*\)\.\? *$/\1/p' "$err" | head -n 1)"
+    if [[ "$rc" -eq 0 || -z "$holder" ]]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return "$rc"
+    fi
+    if ((SECONDS >= lock_deadline)); then
+      rm -f "$err"
+      echo "[deps] the package manager's lock is still held after ${lock_wait_s} s: $holder" >&2
+      echo "[deps] let that installation finish (or end it), then run this again" >&2
+      return "$rc"
+    fi
+    if [[ -z "$lock_said" ]]; then
+      echo "[deps] waiting for the package manager's lock, which another installation holds ($holder); at most ${lock_wait_s} s" >&2
+      lock_said=1
+    fi
+    sleep 5
+  done
+}
+
+echo "[deps] updating the package lists" >&2
+apt_get -qq update
+apt_get install -y --no-install-recommends "${missing[@]}"

@@ -5,16 +5,25 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash scripts/build.sh
-
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
+# A display that does not answer is reported now, not after the build and
+# Wine's start-up have waited on it.
+zor_check_display || exit 1
+
+bash scripts/build.sh
+
 app="$(zor_built_exe zorvane_app.exe)"
 zor_stop_on_exit
 
 # Uses $DISPLAY when set; else says so and starts a headless Xvfb display.
 zor_wine_start --display
 
+if [[ -n "$ZOR_STARTED_XVFB_PID" ]]; then
+  echo "run.sh: zorvane_app.exe runs on the headless display $DISPLAY until it ends; Ctrl-C stops it" >&2
+else
+  echo "run.sh: zorvane_app.exe runs on $DISPLAY; close its main window or press Ctrl-C to stop it" >&2
+fi
 rc=0
 zor_run wine "$app" "$@" || rc=$?
 echo "run.sh: zorvane_app.exe exited with status $rc" >&2

@@ -14,5 +14,8 @@ zor_stop_on_exit
 zor_wine_start
 
 rc=0
-zor_run ctest --test-dir "$ZOR_BUILD_DIR" --output-on-failure -j1 "$@" || rc=$?
+# From inside the build tree: `ctest --test-dir` would announce the change of
+# directory first.
+cd "$ZOR_BUILD_DIR"
+zor_run ctest --output-on-failure -j1 "$@" || rc=$?
 exit "$rc"

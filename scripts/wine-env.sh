@@ -4,6 +4,7 @@
 #   source scripts/wine-env.sh
 #   exe="$(zor_built_exe some.exe)"   # fails with a message when not built
 #   zor_stop_on_exit          # or: trap zor_wine_stop EXIT (and INT, TERM)
+#   zor_check_display || exit 1   # optional: a user's DISPLAY answers, before a build
 #   zor_wine_start            # own headless Xvfb display
 #   zor_wine_start --display  # the user's DISPLAY when there is one, else Xvfb
 #   zor_run wine build/bin/some.exe   # or plain `wine ...`
@@ -13,7 +14,8 @@
 #   ZOR_BUILD_DIR  build tree (default <repo>/build; may be set before sourcing;
 #                  a relative path is taken from the repository root)
 #   WINEPREFIX     $ZOR_BUILD_DIR/wineprefix (64-bit, created on first use)
-#   WINEARCH=win64 WINEDEBUG=-all
+#   WINEARCH=win64
+#   WINEDEBUG      as set by the caller; -all (Wine's own messages off) when unset
 #   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # After zor_wine_start also DISPLAY and ZOR_WINE_SESSION=1 (a session is up:
 # scripts/wine-exec.sh then runs wine directly instead of starting its own).
@@ -29,7 +31,8 @@ ZOR_BUILD_DIR="${ZOR_BUILD_DIR:-$ZOR_REPO_DIR/build}"
 export ZOR_BUILD_DIR
 export WINEPREFIX="$ZOR_BUILD_DIR/wineprefix"
 export WINEARCH=win64
-export WINEDEBUG=-all
+# A user who sets WINEDEBUG wants Wine's messages (e.g. why a program did not start).
+export WINEDEBUG="${WINEDEBUG--all}"
 # No Mono/Gecko install prompts; no menu entries or file associations written
 # into the user's home directory.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -38,6 +41,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 ZOR_SESSION_DIR="$ZOR_BUILD_DIR/wine-session"
 ZOR_WINE_LOG="$ZOR_SESSION_DIR/wine.log"
 ZOR_XVFB_PID_FILE="$ZOR_SESSION_DIR/xvfb.pid"
+ZOR_SESSION_OWNER_FILE="$ZOR_SESSION_DIR/session.owner"
 ZOR_PREFIX_STAMP="$WINEPREFIX/.zor-prefix-ready"
 # Raise this when _zor_setup_prefix changes: older prefixes are then rebuilt.
 ZOR_PREFIX_VERSION=1
@@ -76,8 +80,12 @@ _zor_free_display() {
 
 # True when the X server on display $1 answers a request.
 _zor_display_answers() {
-  local disp="$1" num="${1#:}"
-  [[ -S /tmp/.X11-unix/X$num ]] || return 1
+  local disp="$1"
+  # A local display (:N, :N.S, unix:N) has a socket; one on another host (host:N)
+  # only shows by answering.
+  if [[ "$disp" =~ ^(unix)?:([0-9]+)(\.[0-9]+)?$ ]]; then
+    [[ -S /tmp/.X11-unix/X${BASH_REMATCH[2]} ]] || return 1
+  fi
   if command -v xwd >/dev/null 2>&1; then
     DISPLAY="$disp" timeout 5 xwd -root -silent >/dev/null 2>&1
   fi
@@ -85,12 +93,18 @@ _zor_display_answers() {
 
 # Starts Xvfb on a free display; sets and exports DISPLAY.
 _zor_start_xvfb() {
-  local tries n pid
+  local tries n pid monitor=""
+  [[ $- == *m* ]] && monitor=1
   mkdir -p "$ZOR_SESSION_DIR"
   for ((tries = 0; tries < 5; tries++)); do
     n="$(_zor_free_display)" || { _zor_log "no free X display number"; return 1; }
+    # In a process group of its own: a Ctrl-C (SIGINT to the terminal's group)
+    # then reaches Wine and this shell, and zor_wine_stop ends Xvfb after Wine,
+    # so Wine's X clients never see their display vanish.
+    set -m
     Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp </dev/null >>"$ZOR_SESSION_DIR/xvfb.log" 2>&1 8>&- &
     pid=$!
+    [[ -n "$monitor" ]] || set +m
     # Bounded wait (30 s) until the display answers.
     local deadline=$((SECONDS + 30))
     while ((SECONDS < deadline)); do
@@ -121,6 +135,26 @@ _zor_reg_add() {
   wine reg add "$@" /f </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&-
 }
 
+# _zor_logged_wait seconds what command [args...]
+#   Runs the command with its output in the Wine log, for at most that long,
+#   and says what it waits for once it takes longer than 30 s. In the
+#   background, so that a Ctrl-C ends the wait at once.
+_zor_logged_wait() {
+  local limit="$1" what="$2" pid rc=0 start="$SECONDS" said=""
+  shift 2
+  timeout "$limit" "$@" </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&- &
+  pid=$!
+  while _zor_alive "$pid"; do
+    if [[ -z "$said" ]] && ((SECONDS - start >= 30)); then
+      _zor_log "still waiting for $what (at most $limit s; see $ZOR_WINE_LOG)"
+      said=1
+    fi
+    sleep 0.1
+  done
+  wait "$pid" || rc=$?
+  return "$rc"
+}
+
 # Creates and configures the prefix unless its stamp file says it is ready.
 _zor_setup_prefix() {
   if [[ -f "$ZOR_PREFIX_STAMP" && "$(head -n 1 "$ZOR_PREFIX_STAMP")" == "version $ZOR_PREFIX_VERSION" ]]; then
@@ -136,7 +170,7 @@ _zor_setup_prefix() {
   mkdir -p "$WINEPREFIX"
   _zor_log "creating Wine prefix $WINEPREFIX"
   ZOR_STARTED_WINESERVER=1
-  if ! wine wineboot -i </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&-; then
+  if ! _zor_logged_wait 300 "wineboot to create the prefix" wine wineboot -i; then
     _zor_log "wineboot -i failed; end of $ZOR_WINE_LOG:"
     tail -n 30 "$ZOR_WINE_LOG" >&2
     return 1
@@ -163,12 +197,31 @@ _zor_setup_prefix() {
   # Let this (non-persistent) server end on its own: it writes the registry to
   # disk and takes along the desktop that wineboot opened before the virtual
   # desktop was configured.
-  if ! timeout 60 wineserver -w </dev/null >>"$ZOR_WINE_LOG" 2>&1; then
+  if ! _zor_logged_wait 60 "the set-up wineserver to end" wineserver -w; then
     _zor_log "the set-up wineserver does not end (see $ZOR_WINE_LOG)"
     return 1
   fi
   { echo "version $ZOR_PREFIX_VERSION"; date -u +%Y-%m-%dT%H:%M:%SZ; } >"$ZOR_PREFIX_STAMP"
   _zor_log "Wine prefix ready in $(_zor_elapsed "$t0") s"
+}
+
+# " (pid N, name)" of the script whose session holds the lock, when it runs.
+_zor_session_owner() {
+  local pid name
+  read -r pid name 2>/dev/null <"$ZOR_SESSION_OWNER_FILE" || return 0
+  if [[ "$pid" =~ ^[0-9]+$ ]] && _zor_alive "$pid"; then
+    printf ' (pid %s, %s)' "$pid" "$name"
+  fi
+}
+
+# zor_check_display: true without DISPLAY or when its X server answers; else
+# says which display does not answer and what to do, and fails.
+zor_check_display() {
+  [[ -z "${DISPLAY:-}" ]] && return 0
+  _zor_display_answers "$DISPLAY" && return 0
+  _zor_log "the X display $DISPLAY (from DISPLAY) does not answer: no X server runs there, or it lets no one in"
+  _zor_log "start that X server, set DISPLAY to one that runs, or unset DISPLAY to run on a headless Xvfb display: env -u DISPLAY bash scripts/run.sh"
+  return 1
 }
 
 # With the session lock held, whatever a killed earlier session left behind for
@@ -196,21 +249,29 @@ _zor_clean_stale() {
 zor_wine_start() {
   local use_display=0 t0 tool
   [[ "${1:-}" == "--display" ]] && use_display=1
-  t0="$(_zor_now)"
+  if [[ "$use_display" == 1 ]]; then
+    zor_check_display || return 1
+  fi
   mkdir -p "$ZOR_SESSION_DIR"
 
   # One session per build tree at a time (they share the prefix). The lock is
   # file descriptor 8 of this shell; the programs started here do not inherit it.
   exec 8>>"$ZOR_SESSION_DIR/session.lock"
   if ! flock -n 8; then
-    _zor_log "waiting for another Wine session on $ZOR_BUILD_DIR to end"
+    _zor_log "another Wine session on $ZOR_BUILD_DIR runs$(_zor_session_owner); this one waits until it ends (at most an hour)"
+    _zor_log "Ctrl-C stops the wait. A second copy can run meanwhile on a build tree of its own (built and set up anew, a few minutes), e.g. ZOR_BUILD_DIR=build-2 bash scripts/run.sh"
+    t0="$(_zor_now)"
     if ! flock -w 3600 8; then
       _zor_log "gave up waiting for the other Wine session"
       exec 8>&-
       return 1
     fi
+    _zor_log "the other Wine session ended after $(_zor_elapsed "$t0") s"
   fi
   ZOR_LOCK_HELD=1
+  printf '%s %s\n' "$$" "${0##*/}" >"$ZOR_SESSION_OWNER_FILE"
+  # Counted from here: the time it takes to start, not the wait for the lock.
+  t0="$(_zor_now)"
   [[ -f "$ZOR_WINE_LOG" ]] && mv -f "$ZOR_WINE_LOG" "$ZOR_WINE_LOG.previous"
   : >"$ZOR_WINE_LOG"
   _zor_clean_stale
@@ -234,7 +295,7 @@ zor_wine_start() {
   wineserver -p </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&- || true
   ZOR_STARTED_WINESERVER=1
   # Wait until the server serves a process and Wine's background services run.
-  if ! timeout 120 wine cmd /c exit 0 </dev/null >>"$ZOR_WINE_LOG" 2>&1 8>&-; then
+  if ! _zor_logged_wait 120 "Wine to start (wineserver and its services)" wine cmd /c exit 0; then
     _zor_log "Wine does not start; end of $ZOR_WINE_LOG:"
     tail -n 30 "$ZOR_WINE_LOG" >&2
     return 1
@@ -242,8 +303,12 @@ zor_wine_start() {
   # The virtual desktop (explorer.exe) is started here and lives for the whole
   # session. Otherwise the first window of a test starts it, it inherits that
   # test's stderr and comes and goes with the test programs.
-  local deadline=$((SECONDS + 90)) starts=0
+  local start="$SECONDS" deadline=$((SECONDS + 90)) starts=0 said=""
   while :; do
+    if [[ -z "$said" ]] && ((SECONDS - start >= 30)); then
+      _zor_log "still waiting for the Wine desktop window on $DISPLAY (at most 90 s)"
+      said=1
+    fi
     if [[ -z "$ZOR_DESKTOP_JOB_PID" ]] || ! _zor_alive "$ZOR_DESKTOP_JOB_PID"; then
       if [[ -n "$ZOR_DESKTOP_JOB_PID" ]]; then
         wait "$ZOR_DESKTOP_JOB_PID" 2>/dev/null
