@@ -97,6 +97,8 @@ RUN_END WatchUntilEnd (appdriver::CAppProcess& app, DWORD dwTimeoutMs)
 void ExpectEndedByFault (const RUN_END& end, DWORD dwExpectedCode, const CMark& mark, const char* szName)
 {
     EXPECT_FALSE (end.blBoxSeen) << "a box came up";
+    // Read first: a program that went on need not end.
+    EXPECT_FALSE (mark.IsSet ()) << "the code after the fault ran";
     ASSERT_TRUE (end.blEnded) << "the program did not end on its own";
     if (dwExpectedCode == kAnyNonZero)
     {
@@ -105,7 +107,6 @@ void ExpectEndedByFault (const RUN_END& end, DWORD dwExpectedCode, const CMark& 
     }
     else
         EXPECT_EQ (end.dwExitCode, dwExpectedCode) << std::hex << "0x" << end.dwExitCode;
-    EXPECT_FALSE (mark.IsSet ()) << "the code after the fault ran";
     std::printf ("%s: exit code 0x%08lX after %lu ms\n", szName, end.dwExitCode, end.dwElapsedMs);
 }
 
@@ -167,35 +168,110 @@ void SendClick (HWND hButton)
 }
 
 const DWORD kBoxDwellMs = 500;
+// A loop that spins through the window server (each message a round trip)
+// shows about half a processor in the program itself, the rest in the server.
+const int kMaxCpuPercentWithBox = 25;
 
 ULONGLONG FileTimeTo100ns (const FILETIME& ft)
 {
     return (static_cast<ULONGLONG> (ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-// The processor time a process has used, and when that was read (its exit
-// time, once it has ended); in 100 ns units.
-struct PROCESS_CPU
+std::string ReadWholeFile (const std::wstring& strPath)
 {
-    bool blRead;
-    ULONGLONG ullCpu;
-    ULONGLONG ullAt;
+    std::string strContent;
+    HANDLE hFile = ::CreateFileW (strPath.c_str (), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                  OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return strContent;
+    char szBuffer[4096];
+    DWORD dwRead = 0;
+    while (::ReadFile (hFile, szBuffer, sizeof (szBuffer), &dwRead, NULL) && dwRead > 0)
+        strContent.append (szBuffer, dwRead);
+    ::CloseHandle (hFile);
+    return strContent;
+}
+
+// Under Wine: the Linux process whose command line holds the (unique) mark
+// name; its user and system time from /proc, in 100 ns units. Wine 8's
+// GetProcessTimes of another process missed a UI thread spinning in a box's
+// loop (10 ms counted in 10 s at half a processor), so it cannot be used there.
+bool ReadLinuxCpu (const std::wstring& strMark, ULONGLONG* pullCpu)
+{
+    // ASCII; the whole argument, which ends with a NUL there.
+    std::string strNeedle (strMark.begin (), strMark.end ());
+    strNeedle.push_back ('\0');
+    WIN32_FIND_DATAW fd = {};
+    HANDLE hFind = ::FindFirstFileW (L"Z:\\proc\\*", &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return false;
+    bool blFound = false;
+    do
+    {
+        std::wstring strPid = fd.cFileName;
+        if (strPid.find_first_not_of (L"0123456789") != std::wstring::npos)
+            continue;
+        std::wstring strDir = L"Z:\\proc\\" + strPid + L"\\";
+        if (ReadWholeFile (strDir + L"cmdline").find (strNeedle) == std::string::npos)
+            continue;
+        // After the name in parentheses: state is field 3, utime 14, stime 15.
+        std::string strStat = ReadWholeFile (strDir + L"stat");
+        size_t nAfterName = strStat.rfind (')');
+        unsigned long long ullUser = 0, ullSystem = 0;
+        if (nAfterName != std::string::npos &&
+            std::sscanf (strStat.c_str () + nAfterName + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+                         &ullUser, &ullSystem) == 2)
+        {
+            const ULONGLONG ullPerTick = 100000; // clock ticks of 10 ms
+            *pullCpu = (ullUser + ullSystem) * ullPerTick;
+            blFound = true;
+        }
+    } while (!blFound && ::FindNextFileW (hFind, &fd));
+    ::FindClose (hFind);
+    return blFound;
+}
+
+// Processor and wall time from the first to the last reading while it ran;
+// from /proc where there is one, else from GetProcessTimes, never mixed.
+struct CPU_WATCH
+{
+    bool blLinux;
+    ULONGLONG ullFirstCpu;
+    DWORD dwFirstTick;
+    ULONGLONG ullLastCpu;
+    DWORD dwLastTick;
 };
 
-PROCESS_CPU GetProcessCpu (HANDLE hProcess)
+bool ReadProcessCpu (const appdriver::CAppProcess& app, const std::wstring& strMark, bool blLinux, ULONGLONG* pullCpu)
 {
-    FILETIME ftNow = {};
-    ::GetSystemTimeAsFileTime (&ftNow);
+    if (blLinux)
+        return ReadLinuxCpu (strMark, pullCpu);
     FILETIME ftCreation = {}, ftExit = {}, ftKernel = {}, ftUser = {};
-    PROCESS_CPU cpu = {false, 0, FileTimeTo100ns (ftNow)};
-    if (::GetProcessTimes (hProcess, &ftCreation, &ftExit, &ftKernel, &ftUser))
+    if (!::GetProcessTimes (app.GetProcessHandle (), &ftCreation, &ftExit, &ftKernel, &ftUser))
+        return false;
+    *pullCpu = FileTimeTo100ns (ftKernel) + FileTimeTo100ns (ftUser);
+    return true;
+}
+
+bool StartCpuWatch (const appdriver::CAppProcess& app, const std::wstring& strMark, CPU_WATCH* pWatch)
+{
+    pWatch->blLinux = ReadLinuxCpu (strMark, &pWatch->ullFirstCpu);
+    if (!pWatch->blLinux && !ReadProcessCpu (app, strMark, false, &pWatch->ullFirstCpu))
+        return false;
+    pWatch->dwFirstTick = pWatch->dwLastTick = ::GetTickCount ();
+    pWatch->ullLastCpu = pWatch->ullFirstCpu;
+    return true;
+}
+
+// A reading that fails (the program ending meanwhile) keeps the last one.
+void UpdateCpuWatch (const appdriver::CAppProcess& app, const std::wstring& strMark, CPU_WATCH* pWatch)
+{
+    ULONGLONG ullCpu = 0;
+    if (app.IsRunning () && ReadProcessCpu (app, strMark, pWatch->blLinux, &ullCpu) && ullCpu >= pWatch->ullLastCpu)
     {
-        cpu.blRead = true;
-        cpu.ullCpu = FileTimeTo100ns (ftKernel) + FileTimeTo100ns (ftUser);
-        if (::WaitForSingleObject (hProcess, 0) == WAIT_OBJECT_0)
-            cpu.ullAt = FileTimeTo100ns (ftExit);
+        pWatch->ullLastCpu = ullCpu;
+        pWatch->dwLastTick = ::GetTickCount ();
     }
-    return cpu;
 }
 }
 
@@ -236,29 +312,35 @@ TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
     ASSERT_NE (hBox, (HWND) NULL) << "no box after the first click";
 
     // From here on: start-up, which keeps a processor busy, is behind.
-    PROCESS_CPU from = GetProcessCpu (app.GetProcessHandle ());
-    ASSERT_TRUE (from.blRead);
-    ASSERT_GT (from.ullCpu, 0u) << "no processor time reported for the started program";
+    CPU_WATCH cpu = {};
+    ASSERT_TRUE (StartCpuWatch (app, mark.GetName (), &cpu)) << "the program's processor time cannot be read";
     // A while with the box up, in which a loop that spins would show.
     ::Sleep (kBoxDwellMs);
     ASSERT_TRUE (::IsWindow (hBox)) << "the box went away on its own";
+    UpdateCpuWatch (app, mark.GetName (), &cpu);
     // The box stays up: this process never closes it.
     DWORD dwStart = ::GetTickCount ();
     SendClick (hButton);
+    winquery::WaitUntil (
+        [&] {
+            UpdateCpuWatch (app, mark.GetName (), &cpu);
+            return !app.IsRunning ();
+        },
+        kExitTimeoutMs);
     DWORD dwExitCode = 0;
-    bool blEnded = app.WaitExit (kExitTimeoutMs, &dwExitCode);
+    bool blEnded = app.WaitExit (0, &dwExitCode);
     DWORD dwElapsedMs = ::GetTickCount () - dwStart;
-    PROCESS_CPU to = GetProcessCpu (app.GetProcessHandle ());
-    ASSERT_TRUE (to.blRead);
 
-    ULONGLONG ullCpu = to.ullCpu - from.ullCpu;
-    ULONGLONG ullWall = to.ullAt - from.ullAt;
-    EXPECT_LT (ullCpu * 2, ullWall) << "the program spun: CPU " << ullCpu / 10000 << " ms in " << ullWall / 10000
-                                    << " ms";
+    ULONGLONG ullCpuMs = (cpu.ullLastCpu - cpu.ullFirstCpu) / 10000;
+    DWORD dwWallMs = cpu.dwLastTick - cpu.dwFirstTick;
+    std::printf ("box loop: %s, exit code 0x%08lX, %lu ms after the second click; CPU %llu ms in %lu ms with the box "
+                 "up (%s)\n",
+                 blEnded ? "ended" : "running", dwExitCode, dwElapsedMs, ullCpuMs, dwWallMs,
+                 cpu.blLinux ? "/proc" : "GetProcessTimes");
+    EXPECT_GE (dwWallMs, kBoxDwellMs) << "no reading after the dwell";
+    EXPECT_LE (ullCpuMs * 100, static_cast<ULONGLONG> (dwWallMs) * kMaxCpuPercentWithBox) << "the program spun";
     ASSERT_TRUE (blEnded) << "still running; box up: " << !!::IsWindow (hBox);
     EXPECT_NE (dwExitCode, 0u);
     EXPECT_NE (dwExitCode, kExitCodeTerminatedByTest);
     EXPECT_FALSE (mark.IsSet ()) << "the box returned to the first click's handler";
-    std::printf ("box loop: exit code 0x%08lX %lu ms after the second click; CPU %llu ms in %llu ms with the box up\n",
-                 dwExitCode, dwElapsedMs, ullCpu / 10000, ullWall / 10000);
 }
