@@ -262,6 +262,7 @@ const BOX_CASE kBoxCases[] = {
     {"ZorExceptionInOnCreated", L"created-zor11", L"俘获到异常,代码值为: 11, 描述为: 窗口创建", false},
     {"ThrownIntInOnCreated", L"created-int", kUnmanagedText, false},
     {"AccessViolationInOnCreated", L"created-access-violation", kUnmanagedText, true},
+    {"RaisedErrorCodeInOnCreated", L"created-raise-error", kUnmanagedText, true},
     // Inside WM_CREATE of a window that OnCreated creates in turn.
     {"ThrownIntInNestedCreation", L"nested-int", kUnmanagedText, false},
     {"AccessViolationInNestedCreation", L"nested-access-violation", kUnmanagedText, true},

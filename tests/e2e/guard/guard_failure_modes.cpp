@@ -3,8 +3,11 @@
 // making the main window, before any window exists; or inside the window
 // callbacks of its creation (the designed button's creation within OnCreated,
 // a window created there in turn); or, once the message loop runs, in a click
-// handler; or a runtime check that fails. One mode only probes memory there,
-// which must go unnoticed. Without a known name the program starts normally.
+// handler, also one that runs inside the program's own message box; or a
+// runtime check that fails. One mode only probes memory there, which must go
+// unnoticed. Without a known name the program starts normally.
+// A second argument names an event of the test that the modes with a mark set
+// right after their fault point: set, it shows that the code went on past it.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -64,6 +67,53 @@ void DivideByZero ()
 void Breakpoint ()
 {
     ::DebugBreak ();
+}
+
+void RaiseErrorCode ()
+{
+    ::RaiseException (0xE0000011, 0, 0, NULL);
+}
+
+// Warning severity: not an error, so the start-up guard must let it pass.
+void RaiseWarningCode ()
+{
+    ::RaiseException (0xA0000011, 0, 0, NULL);
+}
+
+// Non-zero, but unknown to the compiler: the recursion is not provably endless.
+volatile int g_nRecurse = 1;
+
+void RecurseWithoutEnd ()
+{
+    // About 512 bytes a frame that the compiler must keep, and work after the
+    // call, so that it is no tail call.
+    volatile char szFrame[512];
+    szFrame[0] = static_cast<char> (g_nRecurse);
+    if (g_nRecurse != 0)
+        RecurseWithoutEnd ();
+    szFrame[sizeof (szFrame) - 1] = szFrame[0];
+}
+
+// The test's event, from the second argument; empty without one.
+std::wstring g_strMarkEvent;
+
+void SetMark ()
+{
+    if (g_strMarkEvent.empty ())
+        return;
+    HANDLE hEvent = ::OpenEventW (EVENT_MODIFY_STATE, FALSE, g_strMarkEvent.c_str ());
+    if (hEvent == NULL)
+        return;
+    ::SetEvent (hEvent);
+    ::CloseHandle (hEvent);
+}
+
+// The fault, then the mark that it must never reach.
+template <void (*FAULT) ()>
+void FaultThenMark ()
+{
+    FAULT ();
+    SetMark ();
 }
 
 rg_zorvane_app::rg_my_main_window& GetMainWindow ()
@@ -132,24 +182,43 @@ void FailInNestedCreation (void (*pfnFailure) ())
     FailWhenDesignedButtonIsCreated (&CreateFailingChild);
 }
 
-int ThrowFromClick (CZorObject*, CZorObject*, int)
-{
-    throw 42;
-}
+// What goes wrong in the designed button's click handler; set by the mode.
+void (*g_pfnInClick) () = NULL;
 
-// After OnCreated has bound the designed button, its clicks go to a receiver
-// that throws.
-int RouteDesignedButtonToThrow (CZorObject*, CZorObject*, int)
+int FailFromClick (CZorObject*, CZorObject*, int)
 {
-    rg_zorvane_app::rg_my_main_window& window = GetMainWindow ();
-    window.m_objButton1.SetClickReceiver (&ThrowFromClick, window.m_pEventReceiver, 0);
+    g_pfnInClick ();
     return 0;
 }
 
-void ThrowFromClickHandler ()
+// After OnCreated has bound the designed button, its clicks go to a receiver
+// that fails.
+int RouteDesignedButtonToFailure (CZorObject*, CZorObject*, int)
 {
     rg_zorvane_app::rg_my_main_window& window = GetMainWindow ();
-    window.m_slotCreated.SetEventReceiver (&RouteDesignedButtonToThrow, window.m_pEventReceiver, 0);
+    window.m_objButton1.SetClickReceiver (&FailFromClick, window.m_pEventReceiver, 0);
+    return 0;
+}
+
+void FailInClickHandler (void (*pfnFailure) ())
+{
+    g_pfnInClick = pfnFailure;
+    rg_zorvane_app::rg_my_main_window& window = GetMainWindow ();
+    window.m_slotCreated.SetEventReceiver (&RouteDesignedButtonToFailure, window.m_pEventReceiver, 0);
+}
+
+// The first click shows the program's box, whose own loop then runs; the
+// mark says that the box returned. The second click, inside that loop, throws.
+void ShowBoxThenThrow ()
+{
+    static int s_nClicks = 0;
+    if (++s_nClicks == 1)
+    {
+        GetMainWindow ().ShowMessageBox (CWConstString (L"你好，新按钮！"), MB_OK, CWConstString (L"信息:"));
+        SetMark ();
+        return;
+    }
+    ThrowInt ();
 }
 
 // A real check of the platform that fails and lets its caller go on: the
@@ -201,7 +270,15 @@ const FAILURE_MODE kFailureModes[] = {
     {L"nested-int", [] { FailInNestedCreation (&ThrowInt); }},
     {L"nested-access-violation", [] { FailInNestedCreation (&WriteThroughNull); }},
     {L"created-probe", [] { FailWhenDesignedButtonIsCreated (&ProbeUnreadableMemory); }},
-    {L"click-throw", &ThrowFromClickHandler},
+    {L"created-raise-error", [] { FailWhenDesignedButtonIsCreated (&RaiseErrorCode); }},
+    {L"created-breakpoint", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&Breakpoint>); }},
+    {L"created-raise-warning", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&RaiseWarningCode>); }},
+    {L"created-stack-overflow", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&RecurseWithoutEnd>); }},
+    {L"click-throw", [] { FailInClickHandler (&FaultThenMark<&ThrowInt>); }},
+    {L"click-access-violation", [] { FailInClickHandler (&FaultThenMark<&WriteThroughNull>); }},
+    {L"click-raise-error", [] { FailInClickHandler (&FaultThenMark<&RaiseErrorCode>); }},
+    {L"click-breakpoint", [] { FailInClickHandler (&FaultThenMark<&Breakpoint>); }},
+    {L"click-box-then-throw", [] { FailInClickHandler (&ShowBoxThenThrow); }},
     {L"check", &FailRuntimeCheck},
 };
 
@@ -215,6 +292,8 @@ public:
         LPWSTR* pArgV = ::CommandLineToArgvW (::GetCommandLineW (), &nArgC);
         if (pArgV == NULL)
             return;
+        if (nArgC > 2)
+            g_strMarkEvent = pArgV[2];
         if (nArgC > 1)
         {
             for (const FAILURE_MODE& mode : kFailureModes)
