@@ -263,6 +263,9 @@ const BOX_CASE kBoxCases[] = {
     {"ThrownIntInOnCreated", L"created-int", kUnmanagedText, false},
     {"AccessViolationInOnCreated", L"created-access-violation", kUnmanagedText, true},
     {"RaisedErrorCodeInOnCreated", L"created-raise-error", kUnmanagedText, true},
+    // Thrown where it cannot propagate: a window destroyed from a destructor.
+    {"ZorExceptionInAWindowDestroyedByADestructor", L"created-destroy-throw", L"俘获到异常,代码值为: 13, 描述为: 窗口销毁",
+     true},
     // Inside WM_CREATE of a window that OnCreated creates in turn.
     {"ThrownIntInNestedCreation", L"nested-int", kUnmanagedText, false},
     {"AccessViolationInNestedCreation", L"nested-access-violation", kUnmanagedText, true},

@@ -182,6 +182,32 @@ void FailInNestedCreation (void (*pfnFailure) ())
     FailWhenDesignedButtonIsCreated (&CreateFailingChild);
 }
 
+// A layouter's window that throws when it is destroyed.
+class CThrowOnDestroyWnd : public rg_zorvane_MFCJieMian_base::CZWnd_Container
+{
+public:
+    BOOL OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message == WM_DESTROY)
+            throw CZorException (13, L"窗口销毁");
+        return CZWnd_Container::OnWndMsg (message, wParam, lParam, pResult);
+    }
+};
+
+class CThrowOnDestroyLayouter : public rg_zorvane_MFCJieMian_base::rg_ZuJianBuJuQi
+{
+public:
+    CThrowOnDestroyLayouter () : rg_ZuJianBuJuQi (new CThrowOnDestroyWnd, WS_VISIBLE | WS_CLIPSIBLINGS) {}
+};
+
+// A child made inside OnCreated and let go at the end of the scope: its
+// window is destroyed from a destructor, which cannot pass the exception on.
+void ThrowWhileDestroyedFromADestructor ()
+{
+    CThrowOnDestroyLayouter objChild;
+    objChild.Create (&GetMainWindow (), 0, 0, 20, 20, 8, -1);
+}
+
 // What goes wrong in the designed button's click handler; set by the mode.
 void (*g_pfnInClick) () = NULL;
 
@@ -270,6 +296,7 @@ const FAILURE_MODE kFailureModes[] = {
     {L"nested-int", [] { FailInNestedCreation (&ThrowInt); }},
     {L"nested-access-violation", [] { FailInNestedCreation (&WriteThroughNull); }},
     {L"created-probe", [] { FailWhenDesignedButtonIsCreated (&ProbeUnreadableMemory); }},
+    {L"created-destroy-throw", [] { FailWhenDesignedButtonIsCreated (&ThrowWhileDestroyedFromADestructor); }},
     {L"created-raise-error", [] { FailWhenDesignedButtonIsCreated (&RaiseErrorCode); }},
     {L"created-breakpoint", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&Breakpoint>); }},
     {L"created-raise-warning", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&RaiseWarningCode>); }},

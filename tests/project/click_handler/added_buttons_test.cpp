@@ -1,6 +1,8 @@
 // Buttons added by real clicks on the designed button: who holds them while
 // the click runs and afterwards, their font, a click on one of them, Create
 // on windows that exist, and their end with the main window object.
+#include <string>
+
 #include "box_closer.h"
 #include "click_handler_fixture.h"
 #include "end_mark.h"
@@ -102,6 +104,84 @@ TEST_F (ClickHandlerTest, EachRealClickAddsAButtonThatOnlyTheArrayHolds)
         }
     }
     g_pObserved = NULL;
+}
+
+// What the newest added button was like when its window was created, and
+// when its caption went to that window.
+struct ADDED_BUTTON_STEPS
+{
+    int nCreates;
+    std::wstring strCreateCaption;
+    std::wstring strPendingCaption;
+    bool blWiredAtCreate;
+    int nCaptions;
+    bool blWindowAtCaption;
+    bool blWiredAtCaption;
+};
+ADDED_BUTTON_STEPS g_objSteps = {};
+
+rg_button3* GetNewestAddedButton ()
+{
+    INT64 npCount = g_pObserved->m_aryDynamicObjects.GetCount ();
+    return npCount > 0 ? GetAddedButton (g_pObserved, npCount - 1) : NULL;
+}
+
+LRESULT CALLBACK ObserveAddedButtonCreate (int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND && g_pObserved != NULL)
+    {
+        const CREATESTRUCTW* pcs = reinterpret_cast<const CBT_CREATEWNDW*> (lParam)->lpcs;
+        rg_button3* pButton = GetNewestAddedButton ();
+        if (pcs->hMenu == reinterpret_cast<HMENU> (static_cast<INT_PTR> (kAddedId)) && pButton != NULL)
+        {
+            g_objSteps.nCreates++;
+            g_objSteps.strCreateCaption = pcs->lpszName != NULL ? pcs->lpszName : L"";
+            g_objSteps.strPendingCaption = pButton->GetWndObject ()->m_strText.GetText ();
+            g_objSteps.blWiredAtCreate = pButton->m_slotClick.GetReceiverFunction () != NULL;
+        }
+    }
+    return ::CallNextHookEx (NULL, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK ObserveAddedButtonCaption (int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pMsg = reinterpret_cast<const CWPSTRUCT*> (lParam);
+    if (nCode == HC_ACTION && g_pObserved != NULL && pMsg->message == WM_SETTEXT &&
+        ::GetDlgCtrlID (pMsg->hwnd) == kAddedId)
+    {
+        rg_button3* pButton = GetNewestAddedButton ();
+        g_objSteps.nCaptions++;
+        g_objSteps.blWindowAtCaption = pButton != NULL && pButton->GetSafeHwnd () == pMsg->hwnd;
+        g_objSteps.blWiredAtCaption = pButton != NULL && pButton->m_slotClick.GetReceiverFunction () != NULL;
+    }
+    return ::CallNextHookEx (NULL, nCode, wParam, lParam);
+}
+
+TEST_F (ClickHandlerTest, EachAddedButtonIsCreatedThenCaptionedThenWired)
+{
+    ASSERT_NO_FATAL_FAILURE (Open ());
+    g_pObserved = m_pWindow;
+    g_objSteps = {};
+    CThreadCbtHook objHook (&ObserveAddedButtonCreate);
+    ASSERT_TRUE (objHook.IsSet ());
+    HHOOK hCaptionHook = ::SetWindowsHookExW (WH_CALLWNDPROC, &ObserveAddedButtonCaption, NULL, ::GetCurrentThreadId ());
+    ASSERT_NE (hCaptionHook, nullptr);
+    Click (m_hDesigned);
+    ::UnhookWindowsHookEx (hCaptionHook);
+    g_pObserved = NULL;
+
+    EXPECT_EQ (g_objSteps.nCreates, 1);
+    EXPECT_EQ (g_objSteps.strCreateCaption, L"") << "captioned before its window was made";
+    EXPECT_EQ (g_objSteps.strPendingCaption, L"");
+    EXPECT_FALSE (g_objSteps.blWiredAtCreate);
+    EXPECT_EQ (g_objSteps.nCaptions, 1);
+    EXPECT_TRUE (g_objSteps.blWindowAtCaption);
+    EXPECT_FALSE (g_objSteps.blWiredAtCaption) << "wired before it was captioned";
+    rg_button3* pAdded = GetAddedButton (m_pWindow, 0);
+    ASSERT_NE (pAdded, nullptr);
+    EXPECT_EQ (winquery::GetWindowTextString (pAdded->GetSafeHwnd ()), L"动态按钮");
+    EXPECT_NE (pAdded->m_slotClick.GetReceiverFunction (), nullptr);
+    EXPECT_EQ (pAdded->m_slotClick.GetTag (), 101);
 }
 
 TEST_F (ClickHandlerTest, EveryButtonHasNinePointsOfTheGuiFontFace)

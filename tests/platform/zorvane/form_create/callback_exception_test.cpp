@@ -114,3 +114,83 @@ TEST (CallbackException, ThrowInNestedCreationComesOutLevelByLevel)
     EXPECT_EQ (CountContainerWindowsOfThisThread (), nWindowsBefore);
     EXPECT_TRUE (reports.Reports ().empty ());
 }
+
+namespace
+{
+namespace ui = rg_zorvane_MFCJieMian_base;
+
+// A layouter's window that throws 77 at the first frame change after the
+// control's font came: inside AfterCreate, once its window exists.
+class CThrowAtFrameChangeWnd : public ui::CZWnd_Container
+{
+public:
+    BOOL OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message == WM_SETFONT)
+            m_blFontCame = true;
+        else if (message == WM_WINDOWPOSCHANGED && m_blFontCame && !m_blThrown)
+        {
+            m_blThrown = true;
+            throw 77;
+        }
+        return CZWnd_Container::OnWndMsg (message, wParam, lParam, pResult);
+    }
+
+    bool m_blFontCame = false;
+    bool m_blThrown = false;
+};
+
+// Gives its window a tab stop while it is created, which AfterCreate then
+// takes back with SetWindowLongW and SetWindowPos.
+class CRestyledLayouter : public rg_ZuJianBuJuQi
+{
+public:
+    CRestyledLayouter () : rg_ZuJianBuJuQi (new CThrowAtFrameChangeWnd, WS_VISIBLE | WS_CLIPSIBLINGS) {}
+    void OnCreated () override
+    {
+        HWND hWnd = GetSafeHwnd ();
+        ::SetWindowLongW (hWnd, GWL_STYLE, ::GetWindowLongW (hWnd, GWL_STYLE) ^ WS_TABSTOP);
+    }
+    CThrowAtFrameChangeWnd* GetThrowingWnd () const { return static_cast<CThrowAtFrameChangeWnd*> (GetWnd ()); }
+};
+
+class CPlainForm : public CZorWinForm
+{
+public:
+    int GetDefaultClientWidth () override { return 200; }
+    int GetDefaultClientHeight () override { return 100; }
+};
+}
+
+TEST (CallbackException, AThrowInsideAfterCreateComesOutOfCreateAndOfNoLaterCall)
+{
+    zortest::CAssertCapture reports;
+    {
+        CPlainForm form;
+        ASSERT_EQ (1, form.CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL));
+        {
+            CRestyledLayouter objChild;
+            objChild.ConnectListener ();
+            int nThrown = -1;
+            bool blReturned = false;
+            try
+            {
+                objChild.Create (&form, 0, 0, 20, 20, 7, -1);
+                blReturned = true;
+            }
+            catch (int n)
+            {
+                nThrown = n;
+            }
+            EXPECT_TRUE (objChild.GetThrowingWnd ()->m_blThrown) << "AfterCreate changed no frame";
+            EXPECT_FALSE (blReturned);
+            EXPECT_EQ (77, nThrown);
+            // Nothing waits for the calls that follow, nor for the destructor.
+            EXPECT_NO_THROW (objChild.SetText (CWConstString (L"later")));
+            EXPECT_NO_THROW (form.SetText (CWConstString (L"later")));
+        }
+        form.GetWnd ()->DestroyWindow ();
+    }
+    zortest::DrainQuitMessages ();
+    EXPECT_TRUE (reports.Reports ().empty ());
+}
