@@ -435,3 +435,51 @@ TEST_F (WindowsCallTest, RunningOutOfMemoryWhileAttachingLeavesTheMapUsable)
     }
     EXPECT_TRUE (objParent.DestroyWindow ());
 }
+
+TEST_F (WindowsCallTest, AnExceptionInsideALoopOfWindowsOwnEndsTheLoopAndComesOut)
+{
+    struct CASE
+    {
+        const char* szName;
+        WPARAM wCommand;
+        LPARAM lParam;
+    };
+    const CASE cases[] = {
+        {"move loop", SC_MOVE, 0},
+        {"size loop", SC_SIZE | WMSZ_BOTTOMRIGHT, 0},
+        {"system menu", SC_KEYMENU, ' '},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE (c.szName);
+        CThrowingWnd objWnd;
+        ASSERT_TRUE (CreateTopLevel (objWnd, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+        ::SetForegroundWindow (objWnd.m_hWnd);
+        objWnd.m_mapThrowAt[WM_TIMER] = 9;
+        // Fires inside the loop, which dispatches it.
+        ::SetTimer (objWnd.m_hWnd, 1, 100, NULL);
+
+        // Should the loop go on, it is ended after the bound by the keyboard.
+        CEvent evReturned;
+        bool blHadToEnd = false;
+        DWORD dwTestThread = ::GetCurrentThreadId ();
+        CTestThread objSafety ([&] {
+            if (evReturned.Wait (kBoundMs))
+                return;
+            blHadToEnd = true;
+            ::PostThreadMessageW (dwTestThread, WM_KEYDOWN, VK_ESCAPE, 0);
+            ::PostThreadMessageW (dwTestThread, WM_QUIT, 0, 0);
+        });
+        int nThrown = ThrownBy ([&] { objWnd.SendMessage (WM_SYSCOMMAND, c.wCommand, c.lParam); });
+        evReturned.Set ();
+        EXPECT_TRUE (objSafety.Join ());
+        ::KillTimer (objWnd.m_hWnd, 1);
+        EXPECT_FALSE (blHadToEnd) << "the loop waited for a person";
+        EXPECT_EQ (9, nThrown);
+        EXPECT_GE (objWnd.m_nCalls[WM_TIMER], 1);
+        // The quit that ended the loop is gone with it.
+        MSG msg;
+        EXPECT_FALSE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_TRUE (objWnd.DestroyWindow ());
+    }
+}
