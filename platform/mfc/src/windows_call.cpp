@@ -63,8 +63,12 @@ void OnWake ()
     }
     // Message boxes, dialogs and move or size loops end on WM_QUIT, menus on
     // EndMenu. The timer comes back should the loop go on all the same.
+    // A quit of the program's own that waits already ends the loop, and must
+    // keep its exit code.
     ::EndMenu ();
-    ::PostQuitMessage (static_cast<int> (kLoopEndQuitCode));
+    MSG msg;
+    if (!::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        ::PostQuitMessage (static_cast<int> (kLoopEndQuitCode));
     ::SetTimer (GetWakeWindow (), kLoopEndRetryTimer, kLoopEndRetryMs, NULL);
 }
 
