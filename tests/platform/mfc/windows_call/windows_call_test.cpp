@@ -371,7 +371,11 @@ TEST_F (WindowsCallTest, AnExceptionIsKeptForTheThreadWhoseProcedureCaughtIt)
     ASSERT_NE (nullptr, hOwned);
     DWORD_PTR dwResult = 0;
     ASSERT_TRUE (::SendMessageTimeoutW (hOwned, WM_APP + 1, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult));
-    // While it waits over there, calls here have nothing to throw.
+    // While it waits over there, a call here throws what it caught itself,
+    // and nothing else.
+    CThrowingWnd objFailingHere;
+    objFailingHere.m_mapThrowAt[WM_CREATE] = 8;
+    EXPECT_EQ (8, ThrownBy ([&] { CreateTopLevel (objFailingHere); }));
     CThrowingWnd objHere;
     EXPECT_EQ (-1, ThrownBy ([&] {
                    ASSERT_TRUE (CreateTopLevel (objHere));
