@@ -79,30 +79,30 @@ public:
     HWND m_hFirstWindow = NULL;
 };
 
+BOOL CreateTopLevel (CWnd& objWnd, DWORD dwStyle = WS_OVERLAPPEDWINDOW)
+{
+    return objWnd.CreateEx (0, kOwnClass, L"windows call test", dwStyle, 10, 10, 200, 100, NULL, NULL);
+}
+
+// What a call threw: the int, or -1 for nothing.
+template <class FN>
+int ThrownBy (FN fn)
+{
+    try
+    {
+        fn ();
+    }
+    catch (int n)
+    {
+        return n;
+    }
+    return -1;
+}
+
 class WindowsCallTest : public ::testing::Test
 {
 protected:
     void SetUp () override { ASSERT_TRUE (mfctest::RegisterOwnClass (kOwnClass)); }
-
-    static BOOL CreateTopLevel (CWnd& objWnd, DWORD dwStyle = WS_OVERLAPPEDWINDOW)
-    {
-        return objWnd.CreateEx (0, kOwnClass, L"windows call test", dwStyle, 10, 10, 200, 100, NULL, NULL);
-    }
-
-    // What a call threw: the int, or -1 for nothing.
-    template <class FN>
-    static int ThrownBy (FN fn)
-    {
-        try
-        {
-            fn ();
-        }
-        catch (int n)
-        {
-            return n;
-        }
-        return -1;
-    }
 };
 
 // A thread of the test's, joined within a bound (ended if it hangs).
@@ -157,6 +157,47 @@ public:
 
 private:
     HANDLE m_h;
+};
+
+const UINT kThrowingMessage = WM_APP + 1;
+
+// A thread with a window whose object throws nValue at kThrowingMessage; it
+// then waits in fnWait, which is to throw that value when a message sent
+// from another thread fails.
+class CWindowOwnerThread
+{
+public:
+    CWindowOwnerThread (int nValue, std::function<void ()> fnWait)
+        : m_hWnd (NULL), m_nThrown (-1), m_thread ([this, nValue, fnWait] {
+              CThrowingWnd objWnd;
+              objWnd.m_mapThrowAt[kThrowingMessage] = nValue;
+              if (CreateTopLevel (objWnd))
+                  m_hWnd = objWnd.m_hWnd;
+              m_evReady.Set ();
+              if (m_hWnd == NULL)
+                  return;
+              m_nThrown = ThrownBy (fnWait);
+              m_evThrown.Set ();
+              objWnd.DestroyWindow ();
+          })
+    {
+    }
+
+    // The window once it exists, or NULL.
+    HWND WaitForWindow () { return m_thread.Started () && m_evReady.Wait (kBoundMs) ? m_hWnd : NULL; }
+    bool WaitThrown (DWORD dwTimeoutMs) { return m_evThrown.Wait (dwTimeoutMs); }
+    // What fnWait threw, once the thread has ended.
+    int Join ()
+    {
+        EXPECT_TRUE (m_thread.Join ());
+        return m_nThrown;
+    }
+
+private:
+    CEvent m_evReady, m_evThrown;
+    HWND m_hWnd;
+    int m_nThrown;
+    CTestThread m_thread; // last: it uses the members above
 };
 }
 
@@ -309,68 +350,40 @@ TEST_F (WindowsCallTest, APaintThatThrowsWhileABoxIsUpEndsTheBoxAndIsNotAskedFor
 
 TEST_F (WindowsCallTest, AnExceptionCaughtInASentMessageComesOutOfTheOwnersLoopAtOnce)
 {
-    CEvent evReady, evThrown;
-    HWND hOwned = NULL;
-    int nThrown = -1;
-    CTestThread objOwner ([&] {
+    CWindowOwnerThread objOwner (5, [] {
         CWinApp objApp;
-        CThrowingWnd objWnd;
-        objWnd.m_mapThrowAt[WM_APP + 1] = 5;
-        if (CreateTopLevel (objWnd))
-            hOwned = objWnd.m_hWnd;
-        evReady.Set ();
-        if (hOwned == NULL)
-            return;
-        nThrown = ThrownBy ([&] { objApp.Run (); });
-        evThrown.Set ();
-        objWnd.DestroyWindow ();
+        objApp.Run ();
     });
-    ASSERT_TRUE (objOwner.Started ());
-    ASSERT_TRUE (evReady.Wait (kBoundMs));
+    HWND hOwned = objOwner.WaitForWindow ();
     ASSERT_NE (nullptr, hOwned);
     // The owner's loop is idle inside GetMessageW by now.
     ::Sleep (200);
     DWORD_PTR dwResult = 0;
-    ::SendMessageTimeoutW (hOwned, WM_APP + 1, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult);
-    bool blThrown = evThrown.Wait (2000);
+    ::SendMessageTimeoutW (hOwned, kThrowingMessage, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult);
+    bool blThrown = objOwner.WaitThrown (2000);
     EXPECT_TRUE (blThrown) << "the loop did not throw before a posted message came";
     if (!blThrown)
         ::PostMessageW (hOwned, WM_NULL, 0, 0);
-    EXPECT_TRUE (objOwner.Join ());
-    EXPECT_EQ (5, nThrown);
+    EXPECT_EQ (5, objOwner.Join ());
 }
 
 TEST_F (WindowsCallTest, AnExceptionIsKeptForTheThreadWhoseProcedureCaughtIt)
 {
-    CEvent evReady, evSent;
-    HWND hOwned = NULL;
-    int nThrownThere = -1;
-    CTestThread objOwner ([&] {
-        CThrowingWnd objWnd;
-        objWnd.m_mapThrowAt[WM_APP + 1] = 6;
-        if (CreateTopLevel (objWnd))
-            hOwned = objWnd.m_hWnd;
-        evReady.Set ();
-        if (hOwned == NULL)
-            return;
-        // One call that takes sent messages until the other thread is done.
-        nThrownThere = ThrownBy ([&] {
-            AfxCallWindows ([&] {
-                MSG msg;
-                HANDLE hSent = evSent.Get ();
-                while (::MsgWaitForMultipleObjects (1, &hSent, FALSE, kBoundMs, QS_SENDMESSAGE) ==
-                       WAIT_OBJECT_0 + 1)
-                    ::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-                return 0;
-            });
+    CEvent evSent;
+    // One call that takes sent messages until this thread is done.
+    CWindowOwnerThread objOwner (6, [&] {
+        AfxCallWindows ([&] {
+            MSG msg;
+            HANDLE hSent = evSent.Get ();
+            while (::MsgWaitForMultipleObjects (1, &hSent, FALSE, kBoundMs, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
+                ::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            return 0;
         });
-        objWnd.DestroyWindow ();
     });
-    ASSERT_TRUE (objOwner.Started ());
-    ASSERT_TRUE (evReady.Wait (kBoundMs));
+    HWND hOwned = objOwner.WaitForWindow ();
     ASSERT_NE (nullptr, hOwned);
     DWORD_PTR dwResult = 0;
-    ASSERT_TRUE (::SendMessageTimeoutW (hOwned, WM_APP + 1, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult));
+    ASSERT_TRUE (::SendMessageTimeoutW (hOwned, kThrowingMessage, 0, 0, SMTO_NORMAL, kBoundMs, &dwResult));
     // While it waits over there, a call here throws what it caught itself,
     // and nothing else.
     CThrowingWnd objFailingHere;
@@ -383,8 +396,7 @@ TEST_F (WindowsCallTest, AnExceptionIsKeptForTheThreadWhoseProcedureCaughtIt)
                    objHere.DestroyWindow ();
                }));
     evSent.Set ();
-    EXPECT_TRUE (objOwner.Join ());
-    EXPECT_EQ (6, nThrownThere);
+    EXPECT_EQ (6, objOwner.Join ());
 }
 
 TEST_F (WindowsCallTest, RunningOutOfMemoryWhileAttachingLeavesTheMapUsable)
