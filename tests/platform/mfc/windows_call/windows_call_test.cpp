@@ -17,6 +17,7 @@
 
 #include "mfc/mfc.h"
 #include "own_window_class.h"
+#include "test_thread.h"
 
 namespace
 {
@@ -105,59 +106,8 @@ protected:
     void SetUp () override { ASSERT_TRUE (mfctest::RegisterOwnClass (kOwnClass)); }
 };
 
-// A thread of the test's, joined within a bound (ended if it hangs).
-class CTestThread
-{
-public:
-    explicit CTestThread (std::function<void ()> fn) : m_fn (std::move (fn))
-    {
-        m_hThread = ::CreateThread (NULL, 0, &CTestThread::Run, this, 0, NULL);
-    }
-    ~CTestThread () { Join (); }
-    CTestThread (const CTestThread&) = delete;
-    CTestThread& operator= (const CTestThread&) = delete;
-
-    bool Started () const { return m_hThread != NULL; }
-    // False when the thread had to be ended.
-    bool Join (DWORD dwTimeoutMs = 4 * kBoundMs)
-    {
-        if (m_hThread == NULL)
-            return true;
-        bool blEnded = ::WaitForSingleObject (m_hThread, dwTimeoutMs) == WAIT_OBJECT_0;
-        if (!blEnded)
-            ::TerminateThread (m_hThread, 1);
-        ::CloseHandle (m_hThread);
-        m_hThread = NULL;
-        return blEnded;
-    }
-
-private:
-    static DWORD WINAPI Run (void* pv)
-    {
-        static_cast<CTestThread*> (pv)->m_fn ();
-        return 0;
-    }
-
-    std::function<void ()> m_fn;
-    HANDLE m_hThread;
-};
-
-// A manual-reset event, closed with its scope.
-class CEvent
-{
-public:
-    CEvent () : m_h (::CreateEventW (NULL, TRUE, FALSE, NULL)) {}
-    ~CEvent () { ::CloseHandle (m_h); }
-    CEvent (const CEvent&) = delete;
-    CEvent& operator= (const CEvent&) = delete;
-
-    void Set () { ::SetEvent (m_h); }
-    bool Wait (DWORD dwTimeoutMs) { return ::WaitForSingleObject (m_h, dwTimeoutMs) == WAIT_OBJECT_0; }
-    HANDLE Get () const { return m_h; }
-
-private:
-    HANDLE m_h;
-};
+using zortest::CEvent;
+using zortest::CTestThread;
 
 const UINT kThrowingMessage = WM_APP + 1;
 
@@ -184,7 +134,7 @@ public:
     }
 
     // The window once it exists, or NULL.
-    HWND WaitForWindow () { return m_thread.Started () && m_evReady.Wait (kBoundMs) ? m_hWnd : NULL; }
+    HWND WaitForWindow () { return m_evReady.Wait (kBoundMs) ? m_hWnd : NULL; }
     bool WaitThrown (DWORD dwTimeoutMs) { return m_evThrown.Wait (dwTimeoutMs); }
     // What fnWait threw, once the thread has ended.
     int Join ()
@@ -374,7 +324,7 @@ TEST_F (WindowsCallTest, AnExceptionIsKeptForTheThreadWhoseProcedureCaughtIt)
     CWindowOwnerThread objOwner (6, [&] {
         AfxCallWindows ([&] {
             MSG msg;
-            HANDLE hSent = evSent.Get ();
+            HANDLE hSent = evSent.GetHandle ();
             while (::MsgWaitForMultipleObjects (1, &hSent, FALSE, kBoundMs, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1)
                 ::PeekMessageW (&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             return 0;

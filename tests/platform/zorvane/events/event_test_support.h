@@ -1,19 +1,18 @@
 // Helpers for the event tests: a receiver function that records its calls,
-// and threads that are waited for within a bounded time.
+// and the shared test threads.
 #pragma once
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "test_thread.h"
 #include "zor_test_support.h"
 #include "zorvane/zorvane.h"
 
 namespace eventtest
 {
-const DWORD kWaitMs = 10000;
+const DWORD kWaitMs = zortest::kThreadWaitMs;
 
 // What the last call of RecordingReceiver saw.
 struct RECEIVED_CALL
@@ -47,41 +46,6 @@ protected:
     INT64 m_npLiveBlocks = 0;
 };
 
-// A thread that runs one function. Join fails when it does not end in time;
-// the function object is then kept, since the thread may still run it.
-class CTestThread
-{
-public:
-    explicit CTestThread (std::function<void ()> fnBody);
-    ~CTestThread ();
-    CTestThread (const CTestThread&) = delete;
-    CTestThread& operator= (const CTestThread&) = delete;
-
-    // True when the thread has ended within the time.
-    bool Join (DWORD dwTimeoutMs = kWaitMs);
-
-private:
-    static DWORD WINAPI ThreadMain (void* pv);
-
-    std::function<void ()>* m_pfnBody;
-    HANDLE m_hThread;
-    bool m_blEnded;
-};
-
-// A manual-reset event, closed with the object.
-class CEvent
-{
-public:
-    CEvent () : m_hEvent (::CreateEventW (NULL, TRUE, FALSE, NULL)) {}
-    ~CEvent () { ::CloseHandle (m_hEvent); }
-    CEvent (const CEvent&) = delete;
-    CEvent& operator= (const CEvent&) = delete;
-
-    void Set () { ::SetEvent (m_hEvent); }
-    bool Wait (DWORD dwTimeoutMs = kWaitMs) { return ::WaitForSingleObject (m_hEvent, dwTimeoutMs) == WAIT_OBJECT_0; }
-    bool IsSet () { return Wait (0); }
-
-private:
-    HANDLE m_hEvent;
-};
+using zortest::CEvent;
+using zortest::CTestThread;
 }
