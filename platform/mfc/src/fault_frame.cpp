@@ -6,7 +6,10 @@
 // This frame is the last chance that Windows gives an exception at a thread's
 // base, taken inside the callback: an exception that nothing inside it handled
 // (handlers inside, such as IsBadReadPtr's, run first) goes to the process's
-// unhandled-exception filter, and unless a debugger takes it, the process ends
+// unhandled-exception filter. With a debugger attached (also a crash debugger
+// that the filter has just started) the exception is raised again as
+// unhandled, so that the debugger gets its second chance; whatever the
+// debugger does not handle, and every exception without one, ends the process
 // with the exception code. Breakpoints take this road too. C++ exceptions are
 // the C++ runtime's own business and pass on untouched.
 #include <windows.h>
@@ -21,6 +24,23 @@ bool IsCppRuntimeCode (DWORD dwCode)
     const DWORD dwGccThrow = 0x20474343, dwGccUnwind = 0x21474343, dwGccForcedUnwind = 0x22474343;
     return dwCode == dwGccThrow || dwCode == dwGccUnwind || dwCode == dwGccForcedUnwind;
 }
+
+typedef LONG (NTAPI* PFN_NT_RAISE_EXCEPTION) (EXCEPTION_RECORD*, CONTEXT*, BOOLEAN);
+
+// The raise that the system makes when a search finds no handler: the
+// debugger is told of the exception as unhandled. If it does not handle it,
+// the system ends the process with the exception code; if it does, the
+// faulting context goes on as the debugger left it. Returns only where the
+// raise itself is not to be had.
+void RaiseSecondChance (EXCEPTION_RECORD* pRecord, CONTEXT* pContext)
+{
+    HMODULE hNtDll = ::GetModuleHandleW (L"ntdll.dll");
+    auto pfnRaise = hNtDll != NULL ? reinterpret_cast<PFN_NT_RAISE_EXCEPTION> (
+                                         reinterpret_cast<void*> (::GetProcAddress (hNtDll, "NtRaiseException")))
+                                   : NULL;
+    if (pfnRaise != NULL)
+        pfnRaise (pRecord, pContext, FALSE);
+}
 }
 
 extern "C" EXCEPTION_DISPOSITION AfxFaultFrameHandler (EXCEPTION_RECORD* pRecord, void*, CONTEXT* pContext, void*)
@@ -32,11 +52,11 @@ extern "C" EXCEPTION_DISPOSITION AfxFaultFrameHandler (EXCEPTION_RECORD* pRecord
     LONG lVerdict = ::UnhandledExceptionFilter (&pointers);
     if (lVerdict == EXCEPTION_CONTINUE_EXECUTION)
         return ExceptionContinueExecution;
-    // A debugger is attached: it gets the exception as it goes on.
+    // Handing the exception back to the search would let the callback
+    // dispatcher drop it, debugger or not.
     if (lVerdict == EXCEPTION_CONTINUE_SEARCH && ::IsDebuggerPresent ())
-        return ExceptionContinueSearch;
-    // What the system does with an unhandled exception at a thread's base;
-    // handing it back would let the callback dispatcher drop it.
+        RaiseSecondChance (pRecord, pContext);
+    // What the system does with an unhandled exception at a thread's base.
     ::TerminateProcess (::GetCurrentProcess (), pRecord->ExceptionCode);
     return ExceptionContinueSearch;
 }
