@@ -99,7 +99,7 @@ int AfxWinMain (HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     if (pApp == NULL)
         return -1;
     pApp->m_hInstance = hInstance;
-    AfxWatchUiThread ();
+    CAfxUiThreadWatch watch;
     if (!pApp->InitInstance ())
     {
         if (pApp->m_pMainWnd != NULL)

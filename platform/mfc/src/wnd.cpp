@@ -131,7 +131,7 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
     t_pWndInit = pPrevInit;
     DWORD dwError = ::GetLastError ();
 
-    if (hWnd != NULL && m_hWnd == NULL && !call.HasCaught ())
+    if (hWnd != NULL && m_hWnd == NULL && !call.HasFailed ())
     {
         // A system control (no AfxWndProc of its own) is subclassed now; its
         // creation messages went to its class alone.
@@ -141,14 +141,16 @@ BOOL CWnd::CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowN
         }
         catch (...)
         {
-            AfxKeepCaughtException ();
+            AfxKeepCaughtException (hWnd, 0);
         }
     }
-    if (hWnd != NULL && call.HasCaught ())
+    if (hWnd != NULL && call.HasFailed ())
     {
         // A creation message failed (any of them, not only WM_CREATE, which
-        // makes Windows refuse the window): nothing half-made stays.
-        ::DestroyWindow (hWnd);
+        // makes Windows refuse the window): nothing half-made stays, also
+        // when the exception is an earlier call's to throw. The destroy is
+        // clean-up: what fails in it follows from the failure.
+        AfxCallWindowsInCleanup ([hWnd] { return ::DestroyWindow (hWnd); });
         hWnd = NULL;
     }
     if (hWnd == NULL)
@@ -171,8 +173,13 @@ BOOL CWnd::DestroyWindow ()
 
 void CWnd::DestroyWindowInCleanup ()
 {
-    if (m_hWnd != NULL)
-        AfxCallWindowsInCleanup ([this] { return ::DestroyWindow (m_hWnd); });
+    if (m_hWnd == NULL)
+        return;
+    AfxCallWindowsInCleanup ([this] { return ::DestroyWindow (m_hWnd); });
+    // Still attached: Windows refused the destroy (the window belongs to
+    // another thread). The window lives on without this object, which is
+    // about to go, so nothing may lead to it any more.
+    Detach ();
 }
 
 BOOL CWnd::SetWindowText (LPCWSTR lpszText)
@@ -296,7 +303,7 @@ LRESULT CWnd::DispatchInFrame (void* pvCall)
         // No C++ exception may unwind through the system's frames: it waits
         // for the Windows call that led here, and the message fails.
         lResult = FailMessage (call.hWnd, call.message);
-        AfxKeepCaughtException ();
+        AfxKeepCaughtException (call.hWnd, call.message);
     }
     t_msgCur = msgPrev;
 
@@ -315,7 +322,7 @@ LRESULT CWnd::DispatchInFrame (void* pvCall)
         }
         catch (...)
         {
-            AfxKeepCaughtException ();
+            AfxKeepCaughtException (call.hWnd, call.message);
         }
     }
     return lResult;

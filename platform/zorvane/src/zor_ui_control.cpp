@@ -39,20 +39,25 @@ CMfcWndObject::~CMfcWndObject ()
 
 void CMfcWndObject::OnFinalRelease ()
 {
+    // A window that outlives its body (Windows refuses to destroy a window
+    // from another thread than its own) still draws with the font.
+    bool blWindowLives = false;
     if (m_pWnd != NULL)
     {
+        HWND hWnd = m_pWnd->m_hWnd;
         // Run from destructors and releases, which must not throw.
-        if (m_pWnd->m_hWnd != NULL && ::IsWindow (m_pWnd->m_hWnd))
+        if (hWnd != NULL && ::IsWindow (hWnd))
+        {
             m_pWnd->DestroyWindowInCleanup ();
+            blWindowLives = ::IsWindow (hWnd) != FALSE;
+        }
         delete m_pWnd;
         m_pWnd = NULL;
     }
     // Only now: the window used it until it was destroyed.
-    if (m_hFont != NULL)
-    {
+    if (m_hFont != NULL && !blWindowLives)
         ::DeleteObject (m_hFont);
-        m_hFont = NULL;
-    }
+    m_hFont = NULL;
     m_strText.Empty ();
 }
 

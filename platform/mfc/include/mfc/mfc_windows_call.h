@@ -10,6 +10,9 @@
 //   are consequences of the same failure.
 // - A call made while an exception already waits (clean-up that Windows runs
 //   after a failed message) throws nothing of its own.
+// - An exception caught while another waits that does not follow from the
+//   first (a failure in an unrelated window) cannot be carried: it ends the
+//   process at once.
 // - A loop of Windows' own between the procedure and the call (a message box,
 //   a menu, a move or size loop) is ended, so the exception does not wait for
 //   a person: its call returns and throws.
@@ -26,8 +29,9 @@ public:
     CAfxWindowsCall () noexcept;
     ~CAfxWindowsCall ();
 
-    // Whether a window procedure caught an exception that this call is to throw.
-    bool HasCaught () const noexcept;
+    // Whether a message failed during this call, whether or not the call is to
+    // throw what was caught (it throws nothing while an earlier one waits).
+    bool HasFailed () const noexcept;
     // Ends the call; throws what its window procedures caught.
     void Finish ();
     // Ends the call for clean-up code (destructors, final releases), which must
@@ -40,6 +44,7 @@ private:
 
     bool m_blThrows;
     bool m_blInside;
+    unsigned int m_uFailedAtStart;
 
     CAfxWindowsCall (const CAfxWindowsCall&) = delete;
     CAfxWindowsCall& operator= (const CAfxWindowsCall&) = delete;

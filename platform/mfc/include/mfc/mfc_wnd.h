@@ -37,7 +37,8 @@ public:
     BOOL CreateEx (DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle,
                    int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenuOrID);
     BOOL DestroyWindow ();
-    // For destructors and final releases: never throws.
+    // For destructors and final releases: never throws. Detaches the object
+    // from a window that it could not destroy (one of another thread).
     void DestroyWindowInCleanup ();
     BOOL SetWindowText (LPCWSTR lpszText);
     BOOL SendFont (HFONT hFont, BOOL blRedraw);
