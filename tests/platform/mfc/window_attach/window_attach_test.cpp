@@ -6,6 +6,7 @@
 
 #include "mfc/mfc_wnd.h"
 #include "own_window_class.h"
+#include "test_thread.h"
 
 namespace
 {
@@ -126,6 +127,50 @@ TEST (WindowAttach, RefusedWindowLeavesTheObjectFreeForALaterOne)
         ASSERT_TRUE (objWnd.CreateEx (0, szClass, L"y", WS_OVERLAPPEDWINDOW, 0, 0, 80, 30, NULL, NULL));
         EXPECT_EQ (&objWnd, CWnd::FromHandlePermanent (objWnd.m_hWnd));
         EXPECT_TRUE (objWnd.DestroyWindow ());
+    }
+}
+
+// Windows refuses to destroy a window from another thread than its own. An
+// object let go there must leave nothing that leads to it: the window lives
+// on, its messages go to its class's own procedure.
+TEST (WindowAttach, AnObjectLetGoOnAnotherThreadLeavesItsWindowDetached)
+{
+    ASSERT_TRUE (RegisterOwnClass ());
+    for (const wchar_t* szClass : {kOwnClass, L"BUTTON"})
+    {
+        SCOPED_TRACE (szClass == kOwnClass ? "own class" : "system control");
+        CRecordingWnd* pWnd = new CRecordingWnd;
+        HWND hWnd = NULL;
+        WNDPROC pfnClassProc = NULL;
+        zortest::CEvent evCreated, evLetGo, evChecked;
+        wchar_t szText[16] = L"";
+        zortest::CTestThread owner ([&] {
+            if (pWnd->CreateEx (0, szClass, L"before", WS_OVERLAPPEDWINDOW, 0, 0, 80, 30, NULL, NULL))
+                hWnd = pWnd->m_hWnd;
+            WNDCLASSW wc = {};
+            if (::GetClassInfoW (szClass == kOwnClass ? ::GetModuleHandleW (NULL) : NULL, szClass, &wc))
+                pfnClassProc = wc.lpfnWndProc;
+            evCreated.Set ();
+            if (hWnd == NULL || !evLetGo.Wait ())
+                return;
+            // On the window's own thread: these would call into the freed object.
+            ::SetWindowTextW (hWnd, L"after");
+            ::GetWindowTextW (hWnd, szText, 16);
+            evChecked.Set ();
+            ::DestroyWindow (hWnd);
+        });
+        ASSERT_TRUE (evCreated.Wait ());
+        ASSERT_NE (nullptr, hWnd);
+
+        delete pWnd;
+        EXPECT_TRUE (::IsWindow (hWnd)) << "the window was destroyed after all: nothing to check";
+        EXPECT_EQ (nullptr, CWnd::FromHandlePermanent (hWnd));
+        EXPECT_EQ (reinterpret_cast<LONG_PTR> (pfnClassProc), ::GetWindowLongPtrW (hWnd, GWLP_WNDPROC));
+
+        evLetGo.Set ();
+        EXPECT_TRUE (evChecked.Wait ());
+        EXPECT_STREQ (L"after", szText);
+        EXPECT_TRUE (owner.Join ());
     }
 }
 }

@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include "test_thread.h"
 #include "zcls_rg_my_main_window.h"
 #include "zor_test_support.h"
 #include "zorvane/zorvane.h"
@@ -212,6 +213,41 @@ TEST (ControlProtocol, WindowMessageIsLeftUnhandledByEveryControlOfTheProgram)
             EXPECT_EQ (12345, lResult);
         }
     }
+    EXPECT_TRUE (capture.Reports ().empty ());
+}
+
+// Windows refuses to destroy a window from another thread than its own, so a
+// button let go there keeps its window, which still draws with its font.
+TEST (ControlLifetime, AButtonLetGoOnAnotherThreadLeavesItsWindowItsFont)
+{
+    zortest::CAssertCapture capture;
+    ui::rg_button3* pButton = new ui::rg_button3;
+    HWND hButton = NULL;
+    HFONT hFont = NULL;
+    zortest::CEvent evCreated, evLetGo;
+    zortest::CTestThread owner ([&] {
+        ui::CZorWinForm objParent;
+        if (objParent.CreateTopLevel (CW_USEDEFAULT, CW_USEDEFAULT, 300, 200, NULL) == 1 &&
+            pButton->Create (&objParent, 10, 20, 80, 32, 101, -1) == 1)
+        {
+            hButton = pButton->GetSafeHwnd ();
+            hFont = reinterpret_cast<HFONT> (::SendMessageW (hButton, WM_GETFONT, 0, 0));
+        }
+        evCreated.Set ();
+        evLetGo.Wait ();
+        ::DestroyWindow (objParent.GetSafeHwnd ());
+        zortest::DrainQuitMessages ();
+    });
+    ASSERT_TRUE (evCreated.Wait ());
+    ASSERT_NE (nullptr, hButton);
+    ASSERT_NE (nullptr, hFont);
+
+    delete pButton;
+    LOGFONTW lf = {};
+    EXPECT_TRUE (::IsWindow (hButton)) << "the window was destroyed after all: nothing to check";
+    EXPECT_EQ (static_cast<int> (sizeof (lf)), ::GetObjectW (hFont, sizeof (lf), &lf)) << "the font was deleted";
+    evLetGo.Set ();
+    EXPECT_TRUE (owner.Join ());
     EXPECT_TRUE (capture.Reports ().empty ());
 }
 }
