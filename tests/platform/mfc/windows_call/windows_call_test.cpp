@@ -1,9 +1,11 @@
 // What becomes of a C++ exception that a window procedure throws: it comes
 // out of the framework's Windows call that led into the procedure, on that
 // thread and at once, the first one of the call and nothing later; a window
-// whose creation failed is gone; a message box in between is ended; a paint
-// that failed is not asked for again; and the handle map survives running out
-// of memory.
+// whose creation failed is gone, also when an earlier exception waits; a
+// message box in between is ended, however many nested calls the exception
+// came through; a paint that failed is not asked for again; a second,
+// unrelated exception ends the process; and the handle map survives running
+// out of memory.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -448,4 +450,161 @@ TEST_F (WindowsCallTest, AnExceptionInsideALoopOfWindowsOwnEndsTheLoopAndComesOu
         EXPECT_FALSE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
         EXPECT_TRUE (objWnd.DestroyWindow ());
     }
+}
+
+namespace
+{
+const UINT kNestMessage = WM_APP + 2;
+const UINT kStartNestingMessage = WM_APP + 3;
+const int kNestedThrow = 4;
+
+// kNestMessage with n > 0 sends itself n - 1 through the framework; at 0 it
+// throws. kStartNestingMessage starts that with kNestLevels.
+class CNestingWnd : public CWnd
+{
+public:
+    static const int kNestLevels = 3;
+    LRESULT WindowProc (UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kStartNestingMessage)
+            return SendMessage (kNestMessage, kNestLevels);
+        if (message == kNestMessage)
+        {
+            if (wParam == 0)
+                throw kNestedThrow;
+            return SendMessage (kNestMessage, wParam - 1);
+        }
+        return CWnd::WindowProc (message, wParam, lParam);
+    }
+};
+
+// Closes this thread's boxes should one still be up after the bound; tells
+// whether it had to.
+class CBoxSafety
+{
+public:
+    CBoxSafety ()
+        : m_dwThread (::GetCurrentThreadId ()), m_blHadToClose (false), m_thread ([this] {
+              if (m_evReturned.Wait (kBoundMs))
+                  return;
+              m_blHadToClose = true;
+              ::EnumThreadWindows (
+                  m_dwThread,
+                  [] (HWND hWnd, LPARAM) -> BOOL {
+                      wchar_t szClass[16] = L"";
+                      ::GetClassNameW (hWnd, szClass, 16);
+                      if (wcscmp (szClass, L"#32770") == 0)
+                          ::PostMessageW (hWnd, WM_COMMAND, IDOK, 0);
+                      return TRUE;
+                  },
+                  0);
+          })
+    {
+    }
+    // True when the box had to be closed.
+    bool Returned ()
+    {
+        m_evReturned.Set ();
+        EXPECT_TRUE (m_thread.Join ());
+        return m_blHadToClose;
+    }
+
+private:
+    DWORD m_dwThread;
+    bool m_blHadToClose;
+    CEvent m_evReturned;
+    CTestThread m_thread; // last: it uses the members above
+};
+}
+
+TEST_F (WindowsCallTest, AnExceptionKeptAgainAtEachLevelOfNestedCallsStillComesOutOfTheBox)
+{
+    CNestingWnd objWnd;
+    ASSERT_TRUE (CreateTopLevel (objWnd));
+    // Dispatched by the box's own loop.
+    ASSERT_TRUE (::PostMessageW (objWnd.m_hWnd, kStartNestingMessage, 0, 0));
+    CBoxSafety safety;
+    int nThrown = ThrownBy ([&] { objWnd.MessageBox (L"box over nested calls that fail", L"test", MB_OK); });
+    EXPECT_FALSE (safety.Returned ()) << "the box waited to be closed";
+    EXPECT_EQ (kNestedThrow, nThrown);
+    EXPECT_EQ (-1, ThrownBy ([&] { objWnd.DestroyWindow (); }));
+}
+
+TEST_F (WindowsCallTest, ACreationThatFailsWhileAnEarlierExceptionWaitsIsNoSuccess)
+{
+    CThrowingWnd objFirst;
+    ASSERT_TRUE (CreateTopLevel (objFirst));
+    objFirst.m_mapThrowAt[kThrowingMessage] = 1;
+    HWND hFirst = objFirst.m_hWnd;
+    CThrowingWnd objSecond;
+    objSecond.m_mapThrowAt[WM_SIZE] = 2;
+    BOOL blCreated = TRUE;
+    // A plain send inside a framework call: its exception waits for that call
+    // while the code goes on.
+    int nThrown = ThrownBy ([&] {
+        AfxCallWindows ([&] {
+            ::SendMessageW (hFirst, kThrowingMessage, 0, 0);
+            blCreated = CreateTopLevel (objSecond, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+            return 0;
+        });
+    });
+    EXPECT_EQ (1, nThrown);
+    EXPECT_EQ (1, objSecond.m_nCalls[WM_SIZE]) << "no failure in the creation";
+    EXPECT_FALSE (blCreated);
+    EXPECT_EQ (nullptr, objSecond.m_hWnd);
+    ASSERT_NE (nullptr, objSecond.m_hFirstWindow);
+    EXPECT_FALSE (::IsWindow (objSecond.m_hFirstWindow));
+    EXPECT_EQ (nullptr, CWnd::FromHandlePermanent (objSecond.m_hFirstWindow));
+    EXPECT_TRUE (objFirst.DestroyWindow ());
+}
+
+namespace
+{
+const int kTerminatedExit = 42;
+
+[[noreturn]] void ReportTerminate ()
+{
+    try
+    {
+        std::exception_ptr exc = std::current_exception ();
+        if (exc)
+            std::rethrow_exception (exc);
+        std::fprintf (stderr, "terminated without an exception\n");
+    }
+    catch (int n)
+    {
+        std::fprintf (stderr, "terminated with %d\n", n);
+    }
+    catch (...)
+    {
+        std::fprintf (stderr, "terminated with another exception\n");
+    }
+    std::fflush (stderr);
+    std::_Exit (kTerminatedExit);
+}
+
+// Two windows fail, each for its own reason, before the box's call can
+// throw the first: the second must not vanish.
+void FailInTwoWindowsUnderABox ()
+{
+    std::set_terminate (&ReportTerminate);
+    CThrowingWnd objFirst, objSecond;
+    if (!CreateTopLevel (objFirst) || !CreateTopLevel (objSecond))
+        return;
+    objFirst.m_mapThrowAt[kThrowingMessage] = 1;
+    objSecond.m_mapThrowAt[kThrowingMessage] = 2;
+    ::PostMessageW (objFirst.m_hWnd, kThrowingMessage, 0, 0);
+    ::PostMessageW (objSecond.m_hWnd, kThrowingMessage, 0, 0);
+    CBoxSafety safety;
+    int nThrown = ThrownBy ([&] { objFirst.MessageBox (L"box over two failures", L"test", MB_OK); });
+    safety.Returned ();
+    std::fprintf (stderr, "the box's call threw %d\n", nThrown);
+    std::fflush (stderr);
+    std::_Exit (0);
+}
+}
+
+TEST_F (WindowsCallTest, ASecondUnrelatedExceptionWhileOneWaitsEndsTheProcess)
+{
+    EXPECT_EXIT (FailInTwoWindowsUnderABox (), testing::ExitedWithCode (kTerminatedExit), "terminated with 2");
 }
