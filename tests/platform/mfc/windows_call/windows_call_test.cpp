@@ -113,6 +113,44 @@ using zortest::CTestThread;
 
 const UINT kThrowingMessage = WM_APP + 1;
 
+// Closes this thread's boxes should one still be up after the bound; tells
+// whether it had to.
+class CBoxSafety
+{
+public:
+    CBoxSafety ()
+        : m_dwThread (::GetCurrentThreadId ()), m_blHadToClose (false), m_thread ([this] {
+              if (m_evReturned.Wait (kBoundMs))
+                  return;
+              m_blHadToClose = true;
+              ::EnumThreadWindows (
+                  m_dwThread,
+                  [] (HWND hWnd, LPARAM) -> BOOL {
+                      wchar_t szClass[16] = L"";
+                      ::GetClassNameW (hWnd, szClass, 16);
+                      if (wcscmp (szClass, L"#32770") == 0)
+                          ::PostMessageW (hWnd, WM_COMMAND, IDOK, 0);
+                      return TRUE;
+                  },
+                  0);
+          })
+    {
+    }
+    // True when the box had to be closed.
+    bool Returned ()
+    {
+        m_evReturned.Set ();
+        EXPECT_TRUE (m_thread.Join ());
+        return m_blHadToClose;
+    }
+
+private:
+    DWORD m_dwThread;
+    bool m_blHadToClose;
+    CEvent m_evReturned;
+    CTestThread m_thread; // last: it uses the members above
+};
+
 // A thread with a window whose object throws nValue at kThrowingMessage; it
 // then waits in fnWait, which is to throw that value when a message sent
 // from another thread fails.
@@ -252,28 +290,9 @@ TEST_F (WindowsCallTest, APaintThatThrowsWhileABoxIsUpEndsTheBoxAndIsNotAskedFor
     ::InvalidateRect (objWnd.m_hWnd, NULL, TRUE);
 
     // Should the box stay up, it is closed after the bound: nobody is meant to.
-    CEvent evReturned;
-    bool blHadToClose = false;
-    DWORD dwTestThread = ::GetCurrentThreadId ();
-    CTestThread objSafety ([&] {
-        if (evReturned.Wait (kBoundMs))
-            return;
-        blHadToClose = true;
-        ::EnumThreadWindows (
-            dwTestThread,
-            [] (HWND hWnd, LPARAM) -> BOOL {
-                wchar_t szClass[16] = L"";
-                ::GetClassNameW (hWnd, szClass, 16);
-                if (wcscmp (szClass, L"#32770") == 0)
-                    ::PostMessageW (hWnd, WM_COMMAND, IDOK, 0);
-                return TRUE;
-            },
-            0);
-    });
+    CBoxSafety safety;
     int nThrown = ThrownBy ([&] { objWnd.MessageBox (L"box over a window that cannot paint", L"test", MB_OK); });
-    evReturned.Set ();
-    EXPECT_TRUE (objSafety.Join ());
-    EXPECT_FALSE (blHadToClose) << "the box waited to be closed";
+    EXPECT_FALSE (safety.Returned ()) << "the box waited to be closed";
     EXPECT_EQ (3, nThrown) << objWnd.m_nCalls[WM_PAINT] << " paints";
 
     // The window's update region went with the failed paint.
@@ -478,43 +497,6 @@ public:
     }
 };
 
-// Closes this thread's boxes should one still be up after the bound; tells
-// whether it had to.
-class CBoxSafety
-{
-public:
-    CBoxSafety ()
-        : m_dwThread (::GetCurrentThreadId ()), m_blHadToClose (false), m_thread ([this] {
-              if (m_evReturned.Wait (kBoundMs))
-                  return;
-              m_blHadToClose = true;
-              ::EnumThreadWindows (
-                  m_dwThread,
-                  [] (HWND hWnd, LPARAM) -> BOOL {
-                      wchar_t szClass[16] = L"";
-                      ::GetClassNameW (hWnd, szClass, 16);
-                      if (wcscmp (szClass, L"#32770") == 0)
-                          ::PostMessageW (hWnd, WM_COMMAND, IDOK, 0);
-                      return TRUE;
-                  },
-                  0);
-          })
-    {
-    }
-    // True when the box had to be closed.
-    bool Returned ()
-    {
-        m_evReturned.Set ();
-        EXPECT_TRUE (m_thread.Join ());
-        return m_blHadToClose;
-    }
-
-private:
-    DWORD m_dwThread;
-    bool m_blHadToClose;
-    CEvent m_evReturned;
-    CTestThread m_thread; // last: it uses the members above
-};
 }
 
 TEST_F (WindowsCallTest, AnExceptionKeptAgainAtEachLevelOfNestedCallsStillComesOutOfTheBox)
