@@ -65,7 +65,7 @@ TEST_F (UncarriedExceptionTest, ACallMadeWhileAnExceptionWaitsThrowsNothingOfIts
             nThrown = n;
         }
         EXPECT_EQ (5, nThrown);
-        EXPECT_EQ (-1, nThrownInDestroy) << "-2: no WM_DESTROY";
+        EXPECT_EQ (-1, nThrownInDestroy) << "thrown by SetWindowText in WM_DESTROY (-2: no WM_DESTROY came)";
         EXPECT_TRUE (blTextSet);
         EXPECT_EQ (nullptr, objWnd.m_hWnd);
         // Thrown once: nothing waits for a later call.
