@@ -1,7 +1,7 @@
-// A loop of Windows' own (a box) or of another library's runs
-// between a window procedure that failed and the framework's call that is to
-// throw: the loop is asked to end. A quit of the program's own outlives it;
-// a loop that will not end is asked again, then the exception ends the process.
+// A loop of Windows' own (a box) or of another library's runs between a
+// window procedure that failed and the framework's call that is to throw: the
+// loop is asked to end. A quit of the program's own outlives it; a loop that
+// will not end is asked again, then the exception ends the process.
 #include <gtest/gtest.h>
 #include <windows.h>
 
