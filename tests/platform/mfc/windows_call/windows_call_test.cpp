@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <wchar.h>
 
+#include "handle_map_watch.h"
 #include "mfc/mfc.h"
 #include "own_window_class.h"
 #include "test_thread.h"
@@ -106,6 +106,8 @@ class WindowsCallTest : public ::testing::Test
 {
 protected:
     void SetUp () override { ASSERT_TRUE (mfctest::RegisterOwnClass (kOwnClass)); }
+
+    mfctest::CHandleMapWatch m_watch;
 };
 
 using zortest::CEvent;
@@ -372,7 +374,9 @@ TEST_F (WindowsCallTest, AnExceptionIsKeptForTheThreadWhoseProcedureCaughtIt)
 
 TEST_F (WindowsCallTest, RunningOutOfMemoryWhileAttachingLeavesTheMapUsable)
 {
-    CThrowingWnd objParent;
+    // Nothing of its own allocates: the control's messages to it must not take
+    // the failure meant for the attaching.
+    CWnd objParent;
     ASSERT_TRUE (CreateTopLevel (objParent));
     struct CASE
     {
@@ -406,16 +410,7 @@ TEST_F (WindowsCallTest, RunningOutOfMemoryWhileAttachingLeavesTheMapUsable)
         EXPECT_EQ (nullptr, ::FindWindowExW (c.hParent, NULL, c.szClass, L"out of memory")) << "a window is left";
 
         // Another thread can still look windows up, and this one attach them.
-        CWnd* pFound = NULL;
-        CTestThread objReader ([&] { pFound = CWnd::FromHandlePermanent (objParent.m_hWnd); });
-        if (!objReader.Join (kBoundMs))
-        {
-            // Every later window of the process would wait for the lock for ever.
-            ADD_FAILURE () << "the handle map stayed locked; the tests cannot go on";
-            std::fflush (stdout);
-            ::TerminateProcess (::GetCurrentProcess (), 1);
-        }
-        EXPECT_EQ (&objParent, pFound);
+        EXPECT_EQ (&objParent, mfctest::FromHandleOnAnotherThread (objParent.m_hWnd));
         ASSERT_TRUE (objWnd.CreateEx (0, c.szClass, L"later", c.dwStyle, 0, 0, 80, 30, c.hParent, NULL));
         EXPECT_EQ (&objWnd, CWnd::FromHandlePermanent (objWnd.m_hWnd));
         EXPECT_TRUE (objWnd.DestroyWindow ());
