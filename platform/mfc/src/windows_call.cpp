@@ -36,9 +36,13 @@ struct WINDOWS_CALLS
     bool blWakePosted;
     // Requests to end loops for the waiting exception, 0 before the first.
     int nLoopEndRequests;
+    // A quit of the program's own that waited when a loop was asked to end,
+    // and its exit code.
+    bool blOwnQuitWaited;
+    WPARAM wOwnQuitCode;
     HWND hWakeWnd;
 };
-thread_local WINDOWS_CALLS t_calls = {{}, NULL, 0, 0, 0, false, 0, NULL};
+thread_local WINDOWS_CALLS t_calls = {{}, NULL, 0, 0, 0, false, 0, false, 0, NULL};
 
 [[noreturn]] void EndWithException (std::exception_ptr exc) noexcept
 {
@@ -61,11 +65,17 @@ void RequestLoopEnd ()
     // EndMenu. The timer comes back should the loop go on all the same.
     // A quit of the program's own that waits already ends the loop, and must
     // keep its exit code.
-    ++t_calls.nLoopEndRequests;
+    WINDOWS_CALLS& calls = t_calls;
+    ++calls.nLoopEndRequests;
     ::EndMenu ();
     MSG msg;
     if (!::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE))
         ::PostQuitMessage (static_cast<int> (kLoopEndQuitCode));
+    else if (msg.wParam != kLoopEndQuitCode)
+    {
+        calls.blOwnQuitWaited = true;
+        calls.wOwnQuitCode = msg.wParam;
+    }
     ::SetTimer (GetWakeWindow (), kLoopEndRetryTimer, kLoopEndRetryMs, NULL);
 }
 
@@ -143,12 +153,18 @@ void PostWake ()
         ::PostThreadMessageW (::GetCurrentThreadId (), WM_NULL, 0, 0); // wakes the framework's loop at least
 }
 
-// The quit that ended a loop must not end the program as well.
-void RemoveLoopEndQuit ()
+// The quit that ended a loop must not end the program as well; one of the
+// program's own must, also when the loop took it to end on and kept it (as
+// Wine's move and size loops do).
+void RestoreQuitAfterLoopEnd ()
 {
+    WINDOWS_CALLS& calls = t_calls;
     MSG msg;
     if (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE) && msg.wParam != kLoopEndQuitCode)
         ::PostQuitMessage (static_cast<int> (msg.wParam));
+    else if (calls.blOwnQuitWaited)
+        ::PostQuitMessage (static_cast<int> (calls.wOwnQuitCode));
+    calls.blOwnQuitWaited = false;
 }
 
 // Whether an exception caught while another waits follows from the first
@@ -224,7 +240,7 @@ void CAfxWindowsCall::Finish ()
     {
         if (calls.hWakeWnd != NULL)
             ::KillTimer (calls.hWakeWnd, kLoopEndRetryTimer);
-        RemoveLoopEndQuit ();
+        RestoreQuitAfterLoopEnd ();
     }
     calls.nLoopEndRequests = 0;
     Leave ();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "child_process.h"
 #include "handle_map_watch.h"
 #include "hooked_wnd.h"
@@ -58,36 +60,53 @@ private:
 };
 }
 
-TEST_F (LoopEndTest, AQuitOfTheProgramsOwnOutlivesTheBoxThatAnExceptionEnds)
+TEST_F (LoopEndTest, AQuitOfTheProgramsOwnOutlivesTheLoopThatAnExceptionEnds)
 {
-    CHookedWnd objWnd;
-    // Inside the box the program asks to end, then fails.
-    objWnd.m_fnOnMessage = [&objWnd] (UINT message, WPARAM wParam, LPARAM) {
-        if (message != WM_TIMER || wParam != kTimerId)
-            return false;
-        ::KillTimer (objWnd.m_hWnd, kTimerId);
-        ::PostQuitMessage (7);
-        throw 4;
+    struct CASE
+    {
+        const char* szName;
+        // Enters the loop of Windows' own.
+        std::function<void (CHookedWnd&)> fnEnter;
     };
-    ASSERT_TRUE (objWnd.CreateTopLevel (WS_OVERLAPPEDWINDOW | WS_VISIBLE));
-    ::SetTimer (objWnd.m_hWnd, kTimerId, 100, NULL);
+    const CASE cases[] = {
+        {"message box", [] (CHookedWnd& objWnd) { objWnd.MessageBox (L"ended by a failure", L"loop end test", MB_OK); }},
+        // Wine's move loop takes the quit to end on and does not post it again.
+        {"move loop", [] (CHookedWnd& objWnd) { objWnd.SendMessage (WM_SYSCOMMAND, SC_MOVE, 0); }},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE (c.szName);
+        CHookedWnd objWnd;
+        // Inside the loop the program asks to end, then fails.
+        objWnd.m_fnOnMessage = [&objWnd] (UINT message, WPARAM wParam, LPARAM) {
+            if (message != WM_TIMER || wParam != kTimerId)
+                return false;
+            ::KillTimer (objWnd.m_hWnd, kTimerId);
+            ::PostQuitMessage (7);
+            throw 4;
+        };
+        ASSERT_TRUE (objWnd.CreateTopLevel (WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+        ::SetForegroundWindow (objWnd.m_hWnd);
+        ::SetTimer (objWnd.m_hWnd, kTimerId, 100, NULL);
 
-    CLoopDeadline deadline;
-    int nThrown = -1;
-    try
-    {
-        objWnd.MessageBox (L"ended by a failure", L"loop end test", MB_OK);
+        CLoopDeadline deadline;
+        int nThrown = -1;
+        try
+        {
+            c.fnEnter (objWnd);
+        }
+        catch (int n)
+        {
+            nThrown = n;
+        }
+        EXPECT_FALSE (deadline.Stop ()) << "the loop waited for a person";
+        EXPECT_EQ (4, nThrown);
+        MSG msg;
+        ASSERT_TRUE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's quit is lost";
+        EXPECT_EQ (7u, msg.wParam);
+        EXPECT_FALSE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a second quit";
+        EXPECT_TRUE (objWnd.DestroyWindow ());
     }
-    catch (int n)
-    {
-        nThrown = n;
-    }
-    EXPECT_FALSE (deadline.Stop ()) << "the box waited for a person";
-    EXPECT_EQ (4, nThrown);
-    MSG msg;
-    ASSERT_TRUE (::PeekMessageW (&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program's quit is lost";
-    EXPECT_EQ (7u, msg.wParam);
-    EXPECT_TRUE (objWnd.DestroyWindow ());
 }
 
 namespace
