@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash scripts/build.sh
+# Build output on stderr: `bench.sh > results.txt` keeps the table alone.
+bash scripts/build.sh --target zorvane_bench >&2
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh

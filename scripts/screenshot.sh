@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 out="${1:-docs/screenshot.png}"
 
-bash scripts/build.sh
+bash scripts/build.sh --target zorvane_screenshot_driver
 
 for tool in xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "screenshot.sh: $tool is not installed (run scripts/deps.sh)" >&2; exit 1; }
