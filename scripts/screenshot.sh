@@ -63,7 +63,8 @@ if [[ "${box_xid:-0}" != 0 ]]; then
   fi
 fi
 mkdir -p "$(dirname "$out")"
-convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$out"
+# No time stamps in the file: an unchanged picture gives the same bytes.
+convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -strip -define png:exclude-chunk=date,time "$out"
 touch "$done_file"
 
 # The driver closes the box and the main window, then ends (bounded).
