@@ -16,7 +16,7 @@
 #                  saying so;
 #   wait_stopped   a script waiting for another session names itself in its
 #                  hint; Ctrl-C (INT) and a closed terminal (HUP) end the wait
-#                  saying so;
+#                  saying so, without a job report of the shell;
 #   stop_quiet     Ctrl-C and a closed terminal end a running session's script
 #                  (its program, Wine's desktop, the server) without a job
 #                  report of the shell.
@@ -232,8 +232,9 @@ wait_stopped)
     [[ "$rc" -eq "$want" ]] || fail "SIG$sig ended test.sh with status $rc, not $want"
     grep -qF "stopped waiting for the Wine session of run.sh (pid $holder_pid); nothing was started" "$stub/out" ||
       fail "SIG$sig: test.sh does not say that the wait was stopped"
+    grep -qiE "hangup|interrupt|terminated" "$stub/out" && fail "SIG$sig: the shell reported a job"
   done
-  echo "ok: the wait names test.sh and ends on INT and HUP, saying so"
+  echo "ok: the wait names test.sh and ends quietly on INT and HUP, saying so"
   ;;
 stop_quiet)
   scratch_tree
