@@ -48,15 +48,24 @@ const DWORD kWindowTimeoutMs = 30000;
 const DWORD kExitTimeoutMs = 15000;
 const UINT kClickTimeoutMs = 10000;
 const DWORD kHeapProbeTimeoutMs = 300000;
-// At least one progress line this often within a long phase.
-const double kProgressEveryUs = 30e6;
+// A progress line is due this long after the last one. It is checked between
+// steps of a few seconds at most (a start-up, a block of clicks, a closed
+// process), so that lines come at least every 30 s.
+const double kProgressEveryUs = 20e6;
 
 zorbench::CStopwatchClock g_clock;
 const LONGLONG g_npBenchStart = zorbench::CStopwatchClock::Now ();
+LONGLONG g_npLastProgress = g_npBenchStart;
+
+bool ProgressDue ()
+{
+    return g_clock.UsSince (g_npLastProgress) >= kProgressEveryUs;
+}
 
 // One progress line on stderr, after the time the benchmark has taken.
 __attribute__ ((format (__MINGW_PRINTF_FORMAT, 1, 2))) void Progress (const char* szFormat, ...)
 {
+    g_npLastProgress = zorbench::CStopwatchClock::Now ();
     fprintf (stderr, "zorvane_bench: %4.0f s: ", g_clock.UsSince (g_npBenchStart) / 1e6);
     va_list args;
     va_start (args, szFormat);
@@ -300,7 +309,7 @@ void SessionProgress (const char* szPhase, const std::vector<CLICK_PROCESS>& ary
 // focuses its button, so each change of process would also move the
 // activation, which costs more than the click. Appends one CLICK_BLOCK per
 // block to paryBlocks (its median click, or with blTotal its total time).
-// Says how far it is at its end, and every kProgressEveryUs on the way.
+// Says how far it is at its end, and whenever a progress line is due.
 void RunClickSession (const char* szPhase, const std::vector<int>& arySubjects, const SUBJECT* const* paSubjects,
                       int nSession, int nClicks, int nBlockClicks, bool blTotal, CLICK_RESULTS* paResults,
                       std::vector<zorbench::CLICK_BLOCK>* paryBlocks)
@@ -338,17 +347,13 @@ void RunClickSession (const char* szPhase, const std::vector<int>& arySubjects, 
         }
         std::vector<double> aryUs;
         aryUs.reserve (nBlockClicks);
-        LONGLONG npLastProgress = zorbench::CStopwatchClock::Now ();
         for (int nRound = 0; nRound * nBlockClicks < nClicks; nRound++)
         {
-            if (g_clock.UsSince (npLastProgress) >= kProgressEveryUs)
-            {
-                SessionProgress (szPhase, aryProcs, nClicks);
-                npLastProgress = zorbench::CStopwatchClock::Now ();
-            }
             int nBlock = (std::min) (nBlockClicks, nClicks - nRound * nBlockClicks);
             for (size_t k = 0; k < n; k++)
             {
+                if (ProgressDue ())
+                    SessionProgress (szPhase, aryProcs, nClicks);
                 CLICK_PROCESS& cp = aryProcs[(k + nRound + nSession) % n];
                 if (cp.m_blFailed)
                     continue;
@@ -377,8 +382,12 @@ void RunClickSession (const char* szPhase, const std::vector<int>& arySubjects, 
             cp.m_blFailed = true;
     }
     SessionProgress (szPhase, aryProcs, nClicks);
-    for (CLICK_PROCESS& cp : aryProcs)
-        CollectClickResults (cp, nClicks, &paResults[cp.m_nSubject]);
+    for (size_t k = 0; k < n; k++)
+    {
+        if (ProgressDue ())
+            Progress ("%s: closing the processes, %zu of %zu closed", szPhase, k, n);
+        CollectClickResults (aryProcs[k], nClicks, &paResults[aryProcs[k].m_nSubject]);
+    }
 }
 
 typedef std::map<std::string, double> FIGURES;
@@ -418,14 +427,14 @@ FIGURES RunHeapProbe (const std::wstring& strExe)
         ::DeleteFileW (szTempFile);
         return figures;
     }
-    DWORD dwWaited = 0;
+    LONGLONG npStart = zorbench::CStopwatchClock::Now ();
     DWORD dwWait = WAIT_TIMEOUT;
-    while (dwWaited < kHeapProbeTimeoutMs &&
-           (dwWait = ::WaitForSingleObject (pi.hProcess, static_cast<DWORD> (kProgressEveryUs / 1000))) == WAIT_TIMEOUT)
+    while (g_clock.UsSince (npStart) < kHeapProbeTimeoutMs * 1000.0 &&
+           (dwWait = ::WaitForSingleObject (pi.hProcess, 1000)) == WAIT_TIMEOUT)
     {
-        dwWaited += static_cast<DWORD> (kProgressEveryUs / 1000);
-        Progress ("in-process probe: still running after %lu s (at most %lu s)", dwWaited / 1000,
-                  kHeapProbeTimeoutMs / 1000);
+        if (ProgressDue ())
+            Progress ("in-process probe: still running after %.0f s (at most %lu s)",
+                      g_clock.UsSince (npStart) / 1e6, kHeapProbeTimeoutMs / 1000);
     }
     if (dwWait != WAIT_OBJECT_0)
     {
@@ -635,6 +644,8 @@ int main ()
     {
         for (int k = 0; k < nStartupSubjects; k++)
         {
+            if (ProgressDue ())
+                Progress ("start-up: %zu runs measured", aryStartupRuns.size ());
             // A different one goes first in each round.
             int nSubject = (k + (nRun < 0 ? 0 : nRun)) % nStartupSubjects;
             double dblMs = MeasureStartup (*aryStartupSubjects[nSubject]);

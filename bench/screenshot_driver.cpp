@@ -1,7 +1,9 @@
 // zorvane_screenshot_driver.exe READY_FILE DONE_FILE
 // Brings the program into the state that the screenshot shows, with real
-// input: three clicks on "动态生成组件", then one on an added "动态按钮", so that
-// its box is up. Then writes to READY_FILE the screen area to keep (the main
+// input: three clicks on "动态生成组件", then a space press on the top added
+// "动态按钮", so that its box is up. The pointer rests on empty client area
+// meanwhile, and the focus is in the box: no button of the picture is drawn
+// hot or focused, whatever the timing, so each run gives the same picture. Then writes to READY_FILE the screen area to keep (the main
 // window and the box), "x y width height", and on a second line the box's
 // "x y width height xid" (xid: its X window under Wine, else 0); waits for
 // DONE_FILE (the screenshot is taken meanwhile), closes the box and the main
@@ -51,14 +53,23 @@ bool BringUpBox (const appdriver::CAppProcess& proc, HWND* phMain, HWND* phBox)
         ::Sleep (150);
     }
 
-    // All added buttons lie at (0,50) 100x50; the click reaches the top one.
-    POINT pt = {50, 75};
-    ::ClientToScreen (hMain, &pt);
-    appdriver::ClickScreenPoint (pt.x, pt.y);
+    // Away from the buttons and from where the box comes up; then a while, so
+    // that the designed button is no longer drawn hot.
+    POINT ptRest = {440, 20};
+    ::ClientToScreen (hMain, &ptRest);
+    ::SetCursorPos (ptRest.x, ptRest.y);
+    ::Sleep (300);
+
+    // All added buttons lie at (0,50) 100x50; the top one takes the press.
+    POINT ptAdded = {50, 75};
+    HWND hAdded = ::ChildWindowFromPointEx (hMain, ptAdded, CWP_SKIPINVISIBLE);
+    if (hAdded == NULL || ::GetDlgCtrlID (hAdded) != kAddedButtonId)
+        return Fail ("no added button at (50, 75)");
+    appdriver::PressSpaceOn (hAdded);
     HWND hBox = winquery::WaitForMessageBox (proc.GetProcessId (), 5000);
     *phBox = hBox;
     if (hBox == NULL)
-        return Fail ("the click on an added button opened no box");
+        return Fail ("the press on an added button opened no box");
     wchar_t szText[256] = L"";
     ::GetDlgItemTextW (hBox, 0xFFFF, szText, 256);
     if (std::wstring (szText) != kBoxText)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds, then runs the benchmark headless (its own Xvfb display and Wine
-# session): the program against two raw Win32 baselines with the same window.
-# Takes about 5 minutes, saying on stderr how far it is (phase, session,
-# clicks done, time taken) at least every 30 s; then prints a table of medians
-# and paired ratios. Exits 0 whatever the figures are (non-zero only when the
-# build or the run itself fails).
+# Builds what it runs, then runs the benchmark headless (its own Xvfb display
+# and Wine session): the program against two raw Win32 baselines with the same
+# window. Takes about 5 minutes, saying on stderr how far it is (phase,
+# session, clicks done, time taken) at least every 30 s; then prints a table of
+# medians and paired ratios, the only output on stdout. Exits 0 whatever the
+# figures are (non-zero only when the build or the run itself fails).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash scripts/build.sh
+# Build output on stderr: `bench.sh > results.txt` keeps the table alone.
+bash scripts/build.sh --target zorvane_bench >&2
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds, then runs the program under Wine. On the user's X display when DISPLAY
-# is set, else on a headless Xvfb display. The Wine prefix is the project's own
-# (build/wineprefix). Arguments go to the program.
+# Builds the program (nothing else: no test or benchmark), then runs it under
+# Wine. On the user's X display when DISPLAY is set, else on a headless Xvfb
+# display. The Wine prefix is the project's own (build/wineprefix). Arguments
+# go to the program.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -11,7 +12,7 @@ source scripts/wine-env.sh
 # Wine's start-up have waited on it.
 zor_check_display || exit 1
 
-bash scripts/build.sh
+bash scripts/build.sh --target zorvane_app
 
 app="$(zor_built_exe zorvane_app.exe)"
 zor_stop_on_exit

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 out="${1:-docs/screenshot.png}"
 
-bash scripts/build.sh
+bash scripts/build.sh --target zorvane_screenshot_driver
 
 for tool in xwd convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "screenshot.sh: $tool is not installed (run scripts/deps.sh)" >&2; exit 1; }
@@ -63,7 +63,8 @@ if [[ "${box_xid:-0}" != 0 ]]; then
   fi
 fi
 mkdir -p "$(dirname "$out")"
-convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$out"
+# No time stamps in the file: an unchanged picture gives the same bytes.
+convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -strip -define png:exclude-chunk=date,time "$out"
 touch "$done_file"
 
 # The driver closes the box and the main window, then ends (bounded).

@@ -7,6 +7,7 @@
 #   zor_check_display || exit 1   # optional: a user's DISPLAY answers, before a build
 #   zor_wine_start            # own headless Xvfb display
 #   zor_wine_start --display  # the user's DISPLAY when there is one, else Xvfb
+#   zor_wine_start --test     # a test's own session: fails beside a script's
 #   zor_run wine build/bin/some.exe   # or plain `wine ...`
 #
 # Variables (exported):
@@ -19,6 +20,7 @@
 #   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # After zor_wine_start also DISPLAY and ZOR_WINE_SESSION=1 (a session is up:
 # scripts/wine-exec.sh then runs wine directly instead of starting its own).
+# While another session holds the build tree, ZOR_SESSION_HOLDER names it.
 #
 # Everything started here is stopped by recorded process id (Xvfb) or with
 # `wineserver -k` for this prefix only.
@@ -52,6 +54,7 @@ ZOR_STARTED_WINESERVER=""
 ZOR_DESKTOP_JOB_PID=""
 ZOR_CHILD_PID=""
 ZOR_LOCK_HELD=""
+ZOR_WAITING_FOR=""
 
 _zor_log() { printf '[wine-env] %s\n' "$*" >&2; }
 
@@ -205,13 +208,58 @@ _zor_setup_prefix() {
   _zor_log "Wine prefix ready in $(_zor_elapsed "$t0") s"
 }
 
-# " (pid N, name)" of the script whose session holds the lock, when it runs.
-_zor_session_owner() {
-  local pid name
+# Sets ZOR_SESSION_HOLDER_NAME to the script whose session holds the lock
+# (empty when not known) and ZOR_SESSION_HOLDER to words for that session.
+_zor_read_session_holder() {
+  local pid="" name=""
+  ZOR_SESSION_HOLDER="another Wine session"
+  ZOR_SESSION_HOLDER_NAME=""
   read -r pid name 2>/dev/null <"$ZOR_SESSION_OWNER_FILE" || return 0
   if [[ "$pid" =~ ^[0-9]+$ ]] && _zor_alive "$pid"; then
-    printf ' (pid %s, %s)' "$pid" "$name"
+    ZOR_SESSION_HOLDER="the Wine session of $name (pid $pid)"
+    ZOR_SESSION_HOLDER_NAME="$name"
   fi
+}
+
+# _zor_take_session_lock test
+#   Takes the build tree's session lock (file descriptor 8 of this shell; the
+#   programs started here do not inherit it). A script waits for another
+#   session, an hour at most. A test on its own (test = 1) waits only for
+#   another test's own session, which ends within that test's time; beside a
+#   script's session it fails at once with status 75.
+_zor_take_session_lock() {
+  local test="$1" me="${0##*/}" t0 pid rc=0
+  exec 8>>"$ZOR_SESSION_DIR/session.lock"
+  flock -n 8 && return 0
+  _zor_read_session_holder
+  if [[ "$test" == 1 && -n "$ZOR_SESSION_HOLDER_NAME" && "$ZOR_SESSION_HOLDER_NAME" != wine-exec.sh ]]; then
+    _zor_log "$ZOR_BUILD_DIR is in use by $ZOR_SESSION_HOLDER: a test cannot run beside it"
+    _zor_log "end that session first, or test on a build tree of its own, e.g. ZOR_BUILD_DIR=build-2 bash scripts/test.sh -R name"
+    exec 8>&-
+    return 75
+  fi
+  # Set before the wait is announced: a signal after that says it stopped the wait.
+  ZOR_WAITING_FOR="$ZOR_SESSION_HOLDER"
+  if [[ "$test" == 1 ]]; then
+    _zor_log "$ZOR_BUILD_DIR is in use by $ZOR_SESSION_HOLDER, another test's; this test waits until it ends"
+  else
+    _zor_log "$ZOR_BUILD_DIR is in use by $ZOR_SESSION_HOLDER; $me waits until it ends (at most an hour)"
+    _zor_log "Ctrl-C stops the wait. A second copy can run meanwhile on a build tree of its own (built and set up anew, a few minutes), e.g. ZOR_BUILD_DIR=build-2 bash scripts/$me"
+  fi
+  t0="$(_zor_now)"
+  # In the background, so that a trapped signal ends the wait at once.
+  flock -w 3600 8 &
+  pid=$!
+  ZOR_CHILD_PID="$pid"
+  wait "$pid" || rc=$?
+  ZOR_CHILD_PID=""
+  ZOR_WAITING_FOR=""
+  if [[ "$rc" -ne 0 ]]; then
+    _zor_log "gave up waiting for $ZOR_SESSION_HOLDER"
+    exec 8>&-
+    return 1
+  fi
+  _zor_log "$ZOR_SESSION_HOLDER ended after $(_zor_elapsed "$t0") s"
 }
 
 # zor_check_display: true without DISPLAY or when its X server answers; else
@@ -242,32 +290,23 @@ _zor_clean_stale() {
   fi
 }
 
-# zor_wine_start [--display]
+# zor_wine_start [--display | --test]
 #   Starts Xvfb (or, with --display, uses $DISPLAY when it is set), creates the
-#   prefix on first use and starts a persistent wineserver for it.
+#   prefix on first use and starts a persistent wineserver for it. --test: the
+#   own session of a test run on its own; while a script's session holds the
+#   build tree it fails at once with status 75, ZOR_SESSION_HOLDER naming it.
 # shellcheck disable=SC2120 # the option is optional
 zor_wine_start() {
-  local use_display=0 t0 tool
+  local use_display=0 test=0 t0 tool
   [[ "${1:-}" == "--display" ]] && use_display=1
+  [[ "${1:-}" == "--test" ]] && test=1
   if [[ "$use_display" == 1 ]]; then
     zor_check_display || return 1
   fi
   mkdir -p "$ZOR_SESSION_DIR"
 
-  # One session per build tree at a time (they share the prefix). The lock is
-  # file descriptor 8 of this shell; the programs started here do not inherit it.
-  exec 8>>"$ZOR_SESSION_DIR/session.lock"
-  if ! flock -n 8; then
-    _zor_log "another Wine session on $ZOR_BUILD_DIR runs$(_zor_session_owner); this one waits until it ends (at most an hour)"
-    _zor_log "Ctrl-C stops the wait. A second copy can run meanwhile on a build tree of its own (built and set up anew, a few minutes), e.g. ZOR_BUILD_DIR=build-2 bash scripts/run.sh"
-    t0="$(_zor_now)"
-    if ! flock -w 3600 8; then
-      _zor_log "gave up waiting for the other Wine session"
-      exec 8>&-
-      return 1
-    fi
-    _zor_log "the other Wine session ended after $(_zor_elapsed "$t0") s"
-  fi
+  # One session per build tree at a time (they share the prefix).
+  _zor_take_session_lock "$test" || return
   ZOR_LOCK_HELD=1
   printf '%s %s\n' "$$" "${0##*/}" >"$ZOR_SESSION_OWNER_FILE"
   # Counted from here: the time it takes to start, not the wait for the lock.
@@ -373,6 +412,10 @@ zor_wine_stop() {
     _zor_reap "$pid"
   fi
   ZOR_CHILD_PID=""
+  if [[ -n "$ZOR_WAITING_FOR" ]]; then
+    _zor_log "stopped waiting for $ZOR_WAITING_FOR; nothing was started"
+    ZOR_WAITING_FOR=""
+  fi
   if [[ -n "$ZOR_STARTED_WINESERVER" ]]; then
     wineserver -k </dev/null >/dev/null 2>&1 || true
     # -w returns once the server for this prefix is gone (bounded).
@@ -401,12 +444,14 @@ zor_wine_stop() {
   fi
 }
 
-# zor_stop_on_exit: zor_wine_stop when the calling script ends; INT and TERM
-# end it with the usual status, so that the stop runs then too.
+# zor_stop_on_exit: zor_wine_stop when the calling script ends; INT, TERM and
+# HUP (a closed terminal) end it with the usual status, so that the stop runs
+# then too, and without the shell's report of each job the signal ended.
 zor_stop_on_exit() {
   trap zor_wine_stop EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
+  trap 'exit 129' HUP
 }
 
 # zor_built_exe name: prints the path of build output bin/<name>; says so and
