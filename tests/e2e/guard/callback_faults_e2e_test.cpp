@@ -7,7 +7,9 @@
 // this process runs inside the program's GetMessageW: faults, raised codes,
 // breakpoints and thrown C++ exceptions end the program. A handler that throws
 // while the program's own message box is up ends it without anybody closing the
-// box, and without spinning.
+// box, and without spinning. Each case runs in a prefix without a crash debugger
+// and in one with Wine's, which users' prefixes have: the crash debugger
+// attaches and gets the fault as unhandled, and the program ends all the same.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,10 +17,12 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <zor_test_paths.h>
 
 #include "app_driver.h"
+#include "crash_debugger_setting.h"
 #include "window_query.h"
 
 namespace
@@ -28,8 +32,9 @@ const wchar_t kMainCaption[] = L"我的主窗口";
 const wchar_t kInfoBoxCaption[] = L"信息:";
 const int kDesignedButtonId = 101;
 const DWORD kStartTimeoutMs = 15000;
-const DWORD kExitTimeoutMs = 10000;
 const UINT kSendTimeoutMs = 5000;
+// From the fault to the end; Wine's crash debugger takes about 4 s of it.
+const DWORD kFaultEndTimeoutMs = 20000;
 // What CAppProcess ends a program with that did not end on its own.
 const DWORD kExitCodeTerminatedByTest = 0xDEAD;
 // No exact code expected, only a failure's non-zero one.
@@ -74,14 +79,13 @@ struct RUN_END
     bool blEnded;
     DWORD dwExitCode;
     bool blBoxSeen; // a message box of the program; the watch stops there
-    DWORD dwElapsedMs;
+    DWORD dwElapsedMs; // since dwStart
 };
 
 // Watches the program until it ends on its own, within the time.
-RUN_END WatchUntilEnd (appdriver::CAppProcess& app, DWORD dwTimeoutMs)
+RUN_END WatchUntilEnd (appdriver::CAppProcess& app, DWORD dwTimeoutMs, DWORD dwStart)
 {
     RUN_END end = {false, 0, false, 0};
-    DWORD dwStart = ::GetTickCount ();
     winquery::WaitUntil (
         [&] {
             end.blBoxSeen = winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL) != NULL;
@@ -110,11 +114,15 @@ void ExpectEndedByFault (const RUN_END& end, DWORD dwExpectedCode, const CMark& 
     std::printf ("%s: exit code 0x%08lX after %lu ms\n", szName, end.dwExitCode, end.dwElapsedMs);
 }
 
+using guardtest::CRASH_DEBUGGER;
+
 struct FAULT_CASE
 {
     const char* szName;
     const wchar_t* szMode; // the guard program's argument
-    DWORD dwExitCode;      // or kAnyNonZero
+    // Or kAnyNonZero. The same with a crash debugger: it lets the process end
+    // with the code (measured, every time).
+    DWORD dwExitCode;
 };
 
 void PrintTo (const FAULT_CASE& tc, std::ostream* pOut)
@@ -122,10 +130,16 @@ void PrintTo (const FAULT_CASE& tc, std::ostream* pOut)
     *pOut << tc.szName;
 }
 
-std::string CaseName (const testing::TestParamInfo<FAULT_CASE>& info)
+// Each case once in a prefix without a crash debugger and once with Wine's.
+typedef std::tuple<FAULT_CASE, CRASH_DEBUGGER> FAULT_RUN;
+
+std::string RunName (const testing::TestParamInfo<FAULT_RUN>& info)
 {
-    return info.param.szName;
+    return std::string (std::get<0> (info.param).szName) + "_" +
+           guardtest::CrashDebuggerName (std::get<1> (info.param));
 }
+
+const auto kBothCrashDebuggerSettings = testing::Values (guardtest::kNoCrashDebugger, guardtest::kWineCrashDebugger);
 
 // Inside the main window's WM_CREATE, while the start-up guard is on.
 const FAULT_CASE kOnCreatedCases[] = {
@@ -143,11 +157,11 @@ const FAULT_CASE kClickCases[] = {
     {"ThrownInt", L"click-throw", kAnyNonZero},
 };
 
-class OnCreatedFaultE2E : public testing::TestWithParam<FAULT_CASE>
+class OnCreatedFaultE2E : public testing::TestWithParam<FAULT_RUN>
 {
 };
 
-class SentClickFaultE2E : public testing::TestWithParam<FAULT_CASE>
+class SentClickFaultE2E : public testing::TestWithParam<FAULT_RUN>
 {
 };
 
@@ -277,31 +291,45 @@ void UpdateCpuWatch (const appdriver::CAppProcess& app, const std::wstring& strM
 
 TEST_P (OnCreatedFaultE2E, EndsWithTheCodeWithoutBoxAndGoesNoFurther)
 {
-    const FAULT_CASE& tc = GetParam ();
+    const FAULT_CASE& tc = std::get<0> (GetParam ());
+    guardtest::CCrashDebuggerSetting setting (std::get<1> (GetParam ()));
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
     CMark mark;
     appdriver::CAppProcess app;
+    DWORD dwStart = ::GetTickCount ();
     ASSERT_TRUE (StartMarked (app, tc.szMode, mark));
-    ExpectEndedByFault (WatchUntilEnd (app, kStartTimeoutMs), tc.dwExitCode, mark, tc.szName);
+    ExpectEndedByFault (WatchUntilEnd (app, kFaultEndTimeoutMs, dwStart), tc.dwExitCode, mark, tc.szName);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, OnCreatedFaultE2E, testing::ValuesIn (kOnCreatedCases), &CaseName);
+INSTANTIATE_TEST_SUITE_P (Faults, OnCreatedFaultE2E,
+                          testing::Combine (testing::ValuesIn (kOnCreatedCases), kBothCrashDebuggerSettings), &RunName);
 
 TEST_P (SentClickFaultE2E, EndsTheRunningProgramAndGoesNoFurther)
 {
-    const FAULT_CASE& tc = GetParam ();
+    const FAULT_CASE& tc = std::get<0> (GetParam ());
+    guardtest::CCrashDebuggerSetting setting (std::get<1> (GetParam ()));
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
     CMark mark;
     appdriver::CAppProcess app;
     ASSERT_TRUE (StartMarked (app, tc.szMode, mark));
     HWND hButton = WaitForDesignedButton (app);
     ASSERT_NE (hButton, (HWND) NULL) << "no designed button; running: " << app.IsRunning ();
+    DWORD dwStart = ::GetTickCount ();
     SendClick (hButton);
-    ExpectEndedByFault (WatchUntilEnd (app, kExitTimeoutMs), tc.dwExitCode, mark, tc.szName);
+    ExpectEndedByFault (WatchUntilEnd (app, kFaultEndTimeoutMs, dwStart), tc.dwExitCode, mark, tc.szName);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, SentClickFaultE2E, testing::ValuesIn (kClickCases), &CaseName);
+INSTANTIATE_TEST_SUITE_P (Faults, SentClickFaultE2E,
+                          testing::Combine (testing::ValuesIn (kClickCases), kBothCrashDebuggerSettings), &RunName);
 
-TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
+class BoxLoopFaultE2E : public testing::TestWithParam<CRASH_DEBUGGER>
 {
+};
+
+TEST_P (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
+{
+    guardtest::CCrashDebuggerSetting setting (GetParam ());
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
     CMark mark;
     appdriver::CAppProcess app;
     ASSERT_TRUE (StartMarked (app, L"click-box-then-throw", mark));
@@ -326,7 +354,7 @@ TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
             UpdateCpuWatch (app, mark.GetName (), &cpu);
             return !app.IsRunning ();
         },
-        kExitTimeoutMs);
+        kFaultEndTimeoutMs);
     DWORD dwExitCode = 0;
     bool blEnded = app.WaitExit (0, &dwExitCode);
     DWORD dwElapsedMs = ::GetTickCount () - dwStart;
@@ -344,3 +372,8 @@ TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
     EXPECT_NE (dwExitCode, kExitCodeTerminatedByTest);
     EXPECT_FALSE (mark.IsSet ()) << "the box returned to the first click's handler";
 }
+
+INSTANTIATE_TEST_SUITE_P (Settings, BoxLoopFaultE2E, kBothCrashDebuggerSettings,
+                          [] (const testing::TestParamInfo<CRASH_DEBUGGER>& info) {
+                              return guardtest::CrashDebuggerName (info.param);
+                          });
