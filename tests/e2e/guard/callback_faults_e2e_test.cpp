@@ -10,6 +10,9 @@
 // box, and without spinning. Each case runs in a prefix without a crash debugger
 // and in one with Wine's, which users' prefixes have: the crash debugger
 // attaches and gets the fault as unhandled, and the program ends all the same.
+// A debugger that passes every exception on, whether the program starts under
+// it or the system starts it for the fault, gets the fault's second chance,
+// and the program ends with the fault's code.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,11 +21,13 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <zor_test_paths.h>
 
 #include "app_driver.h"
 #include "crash_debugger_setting.h"
+#include "passing_debugger.h"
 #include "window_query.h"
 
 namespace
@@ -83,16 +88,17 @@ struct RUN_END
 };
 
 // Watches the program until it ends on its own, within the time.
-RUN_END WatchUntilEnd (appdriver::CAppProcess& app, DWORD dwTimeoutMs, DWORD dwStart)
+RUN_END WatchUntilEnd (DWORD dwProcessId, HANDLE hProcess, DWORD dwTimeoutMs, DWORD dwStart)
 {
     RUN_END end = {false, 0, false, 0};
     winquery::WaitUntil (
         [&] {
-            end.blBoxSeen = winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL) != NULL;
-            return end.blBoxSeen || !app.IsRunning ();
+            end.blBoxSeen = winquery::FindProcessWindow (dwProcessId, L"#32770", NULL) != NULL;
+            return end.blBoxSeen || ::WaitForSingleObject (hProcess, 0) != WAIT_TIMEOUT;
         },
         dwTimeoutMs);
-    end.blEnded = app.WaitExit (0, &end.dwExitCode);
+    end.blEnded =
+        ::WaitForSingleObject (hProcess, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess (hProcess, &end.dwExitCode);
     end.dwElapsedMs = ::GetTickCount () - dwStart;
     return end;
 }
@@ -166,9 +172,9 @@ class SentClickFaultE2E : public testing::TestWithParam<FAULT_RUN>
 };
 
 // The designed button of the program's main window, once it shows.
-HWND WaitForDesignedButton (const appdriver::CAppProcess& app)
+HWND WaitForDesignedButton (DWORD dwProcessId)
 {
-    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    HWND hMain = winquery::WaitForTopLevelWindow (dwProcessId, NULL, kMainCaption, kStartTimeoutMs);
     return hMain != NULL ? ::GetDlgItem (hMain, kDesignedButtonId) : NULL;
 }
 
@@ -298,7 +304,8 @@ TEST_P (OnCreatedFaultE2E, EndsWithTheCodeWithoutBoxAndGoesNoFurther)
     appdriver::CAppProcess app;
     DWORD dwStart = ::GetTickCount ();
     ASSERT_TRUE (StartMarked (app, tc.szMode, mark));
-    ExpectEndedByFault (WatchUntilEnd (app, kFaultEndTimeoutMs, dwStart), tc.dwExitCode, mark, tc.szName);
+    RUN_END end = WatchUntilEnd (app.GetProcessId (), app.GetProcessHandle (), kFaultEndTimeoutMs, dwStart);
+    ExpectEndedByFault (end, tc.dwExitCode, mark, tc.szName);
 }
 
 INSTANTIATE_TEST_SUITE_P (Faults, OnCreatedFaultE2E,
@@ -312,15 +319,162 @@ TEST_P (SentClickFaultE2E, EndsTheRunningProgramAndGoesNoFurther)
     CMark mark;
     appdriver::CAppProcess app;
     ASSERT_TRUE (StartMarked (app, tc.szMode, mark));
-    HWND hButton = WaitForDesignedButton (app);
+    HWND hButton = WaitForDesignedButton (app.GetProcessId ());
     ASSERT_NE (hButton, (HWND) NULL) << "no designed button; running: " << app.IsRunning ();
     DWORD dwStart = ::GetTickCount ();
     SendClick (hButton);
-    ExpectEndedByFault (WatchUntilEnd (app, kFaultEndTimeoutMs, dwStart), tc.dwExitCode, mark, tc.szName);
+    RUN_END end = WatchUntilEnd (app.GetProcessId (), app.GetProcessHandle (), kFaultEndTimeoutMs, dwStart);
+    ExpectEndedByFault (end, tc.dwExitCode, mark, tc.szName);
 }
 
 INSTANTIATE_TEST_SUITE_P (Faults, SentClickFaultE2E,
                           testing::Combine (testing::ValuesIn (kClickCases), kBothCrashDebuggerSettings), &RunName);
+
+namespace
+{
+// How the debugger that passes every exception on comes to the program.
+enum DEBUGGER_ROAD
+{
+    kStartedUnderDebugger,
+    // The system starts it for the unhandled exception, as it starts Wine's
+    // crash debugger, and it attaches.
+    kJustInTimeDebugger,
+};
+
+struct DEBUGGED_CASE
+{
+    const char* szName;
+    const wchar_t* szMode; // the guard program's argument
+    bool blClick;          // the fault comes with a click sent from here
+    DWORD dwCode;          // the fault's
+    DEBUGGER_ROAD road;
+};
+
+void PrintTo (const DEBUGGED_CASE& tc, std::ostream* pOut)
+{
+    *pOut << tc.szName;
+}
+
+const DEBUGGED_CASE kDebuggedCases[] = {
+    // Inside CreateEx; with a debugger the start-up has no guard, so no box.
+    {"AccessViolationInOnCreated", L"created-access-violation", false, 0xC0000005, kStartedUnderDebugger},
+    {"RaisedErrorCodeInSentClick", L"click-raise-error", true, 0xE0000011, kStartedUnderDebugger},
+    // Inside CreateEx the start-up guard takes the faults it guards: a breakpoint there.
+    {"BreakpointInOnCreated_JustInTime", L"created-breakpoint", false, 0x80000003, kJustInTimeDebugger},
+    {"AccessViolationInSentClick_JustInTime", L"click-access-violation", true, 0xC0000005, kJustInTimeDebugger},
+};
+
+const wchar_t kJitDebuggerExe[] = ZOR_BIN_DIR_W L"\\e2e_jit_debugger.exe";
+// After the program's end: the crash debugger's own end, with its report.
+const DWORD kJitReportTimeoutMs = 10000;
+
+// Where the crash debugger reports what it met: a file of its own, gone with
+// the object.
+class CJitReport
+{
+public:
+    CJitReport ()
+    {
+        static int s_nCount = 0;
+        wchar_t szTemp[MAX_PATH] = L"";
+        ::GetTempPathW (MAX_PATH, szTemp);
+        m_strPath = std::wstring (szTemp) + L"zor_e2e_jit_" + std::to_wstring (::GetCurrentProcessId ()) + L"_" +
+                    std::to_wstring (++s_nCount) + L".txt";
+        ::DeleteFileW (m_strPath.c_str ());
+    }
+    ~CJitReport () { ::DeleteFileW (m_strPath.c_str ()); }
+    CJitReport (const CJitReport&) = delete;
+    CJitReport& operator= (const CJitReport&) = delete;
+
+    // The AeDebug command that starts the crash debugger with this report.
+    std::wstring GetDebuggerCommand () const
+    {
+        return L"\"" + std::wstring (kJitDebuggerExe) + L"\" \"" + m_strPath + L"\" %ld %ld";
+    }
+    // Once the report is there, within the time; false when none came.
+    bool Read (std::vector<guardtest::DEBUG_EXCEPTION>* pExceptions) const
+    {
+        if (!winquery::WaitUntil ([&] { return ::GetFileAttributesW (m_strPath.c_str ()) != INVALID_FILE_ATTRIBUTES; },
+                                  kJitReportTimeoutMs))
+            return false;
+        *pExceptions = guardtest::ParseExceptions (ReadWholeFile (m_strPath));
+        return true;
+    }
+
+private:
+    std::wstring m_strPath;
+};
+
+std::string DescribeExceptions (const std::vector<guardtest::DEBUG_EXCEPTION>& rgExceptions)
+{
+    std::string strText = guardtest::FormatExceptions (rgExceptions);
+    for (char& ch : strText)
+    {
+        if (ch == '\n')
+            ch = ';';
+    }
+    return strText.empty () ? "none" : strText;
+}
+
+// The case's fault in the running program, then the watch until its end;
+// false when the program shows no designed button to click.
+bool FaultAndWatch (const DEBUGGED_CASE& tc, DWORD dwProcessId, HANDLE hProcess, RUN_END* pEnd)
+{
+    DWORD dwStart = ::GetTickCount ();
+    if (tc.blClick)
+    {
+        HWND hButton = WaitForDesignedButton (dwProcessId);
+        if (hButton == NULL)
+            return false;
+        dwStart = ::GetTickCount ();
+        SendClick (hButton);
+    }
+    *pEnd = WatchUntilEnd (dwProcessId, hProcess, kFaultEndTimeoutMs, dwStart);
+    return true;
+}
+
+class DebuggedFaultE2E : public testing::TestWithParam<DEBUGGED_CASE>
+{
+};
+}
+
+TEST_P (DebuggedFaultE2E, DebuggerGetsTheFaultAsUnhandledAndTheProgramEndsWithItsCode)
+{
+    const DEBUGGED_CASE& tc = GetParam ();
+    CMark mark;
+    ASSERT_TRUE (mark.IsCreated ());
+    const std::wstring strArgs = std::wstring (tc.szMode) + L" " + mark.GetName ();
+    RUN_END end = {};
+    std::vector<guardtest::DEBUG_EXCEPTION> rgExceptions;
+    if (tc.road == kStartedUnderDebugger)
+    {
+        guardtest::CPassingDebugger debugger;
+        ASSERT_TRUE (debugger.Start (kGuardApp, strArgs))
+            << "the program does not start under the debugger, error " << debugger.GetStartError ();
+        bool blDone = FaultAndWatch (tc, debugger.GetProcessId (), debugger.GetProcessHandle (), &end);
+        rgExceptions = debugger.GetExceptions ();
+        ASSERT_TRUE (blDone) << "no designed button; exceptions: " << DescribeExceptions (rgExceptions);
+    }
+    else
+    {
+        CJitReport report;
+        guardtest::CCrashDebuggerSetting setting (report.GetDebuggerCommand ());
+        ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
+        appdriver::CAppProcess app;
+        ASSERT_TRUE (app.Start (kGuardApp, strArgs)) << "CreateProcessW failed, error " << app.GetStartError ();
+        ASSERT_TRUE (FaultAndWatch (tc, app.GetProcessId (), app.GetProcessHandle (), &end)) << "no designed button";
+        EXPECT_TRUE (!end.blEnded || report.Read (&rgExceptions)) << "the crash debugger made no report";
+    }
+    EXPECT_TRUE (guardtest::HasSecondChance (rgExceptions, tc.dwCode))
+        << "exceptions: " << DescribeExceptions (rgExceptions);
+    ExpectEndedByFault (end, tc.dwCode, mark, tc.szName);
+    std::printf ("%s: the debugger met %s\n", tc.szName, DescribeExceptions (rgExceptions).c_str ());
+}
+
+INSTANTIATE_TEST_SUITE_P (Faults, DebuggedFaultE2E, testing::ValuesIn (kDebuggedCases),
+                          [] (const testing::TestParamInfo<DEBUGGED_CASE>& info) {
+                              return std::string (info.param.szName);
+                          });
 
 class BoxLoopFaultE2E : public testing::TestWithParam<CRASH_DEBUGGER>
 {
@@ -333,7 +487,7 @@ TEST_P (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
     CMark mark;
     appdriver::CAppProcess app;
     ASSERT_TRUE (StartMarked (app, L"click-box-then-throw", mark));
-    HWND hButton = WaitForDesignedButton (app);
+    HWND hButton = WaitForDesignedButton (app.GetProcessId ());
     ASSERT_NE (hButton, (HWND) NULL) << "no designed button; running: " << app.IsRunning ();
     ASSERT_TRUE (::PostMessageW (hButton, BM_CLICK, 0, 0));
     HWND hBox = winquery::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kInfoBoxCaption, kStartTimeoutMs);

@@ -22,6 +22,11 @@ std::string CrashDebuggerName (CRASH_DEBUGGER debugger)
 }
 
 CCrashDebuggerSetting::CCrashDebuggerSetting (CRASH_DEBUGGER debugger)
+    : CCrashDebuggerSetting (std::wstring (debugger == kWineCrashDebugger ? kWineDebugger : L""))
+{
+}
+
+CCrashDebuggerSetting::CCrashDebuggerSetting (const std::wstring& strDebuggerCommand)
     : m_hKey (NULL), m_rgSaved{{kDebuggerValue, false, 0, {}}, {kAutoValue, false, 0, {}}}, m_blApplied (false)
 {
     if (::RegCreateKeyExW (HKEY_LOCAL_MACHINE, kAeDebugKey, 0, NULL, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, NULL,
@@ -37,8 +42,7 @@ CCrashDebuggerSetting::CCrashDebuggerSetting (CRASH_DEBUGGER debugger)
         m_hKey = NULL;
         return;
     }
-    m_blApplied = WriteString (kDebuggerValue, debugger == kWineCrashDebugger ? kWineDebugger : L"") &&
-                  WriteString (kAutoValue, L"1");
+    m_blApplied = WriteString (kDebuggerValue, strDebuggerCommand) && WriteString (kAutoValue, L"1");
 }
 
 CCrashDebuggerSetting::~CCrashDebuggerSetting ()

@@ -1,7 +1,7 @@
 // The prefix's crash debugger (the system's AeDebug key) for the programs that
-// a test starts: none, as the project's own prefix has it, or Wine's own, as
-// a prefix that wineboot made has it. Held for a scope; the values it found
-// come back when it ends, a failed test's included.
+// a test starts: none, as the project's own prefix has it, Wine's own, as a
+// prefix that wineboot made has it, or a command of the test's. Held for a
+// scope; the values it found come back when it ends, a failed test's included.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +26,9 @@ class CCrashDebuggerSetting
 {
 public:
     explicit CCrashDebuggerSetting (CRASH_DEBUGGER debugger);
+    // The command that the system starts, with the process id and an event
+    // to set in place of the two %ld; started without asking.
+    explicit CCrashDebuggerSetting (const std::wstring& strDebuggerCommand);
     ~CCrashDebuggerSetting ();
     CCrashDebuggerSetting (const CCrashDebuggerSetting&) = delete;
     CCrashDebuggerSetting& operator= (const CCrashDebuggerSetting&) = delete;

@@ -292,7 +292,7 @@ const FAILURE_MODE kFailureModes[] = {
     {L"refuse", &RefuseMainWindow},
     {L"created-zor11", [] { FailWhenDesignedButtonIsCreated (&ThrowZorWindowCreation); }},
     {L"created-int", [] { FailWhenDesignedButtonIsCreated (&ThrowInt); }},
-    {L"created-access-violation", [] { FailWhenDesignedButtonIsCreated (&WriteThroughNull); }},
+    {L"created-access-violation", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&WriteThroughNull>); }},
     {L"nested-int", [] { FailInNestedCreation (&ThrowInt); }},
     {L"nested-access-violation", [] { FailInNestedCreation (&WriteThroughNull); }},
     {L"created-probe", [] { FailWhenDesignedButtonIsCreated (&ProbeUnreadableMemory); }},
