@@ -258,6 +258,9 @@ const BOX_CASE kBoxCases[] = {
     {"StdException", L"std", kUnmanagedText, false},
     {"AccessViolation", L"access-violation", kUnmanagedText, false},
     {"DivisionByZero", L"divide-by-zero", kUnmanagedText, false},
+    // Codes that the C runtime's frame at the thread's base would resume.
+    {"RaisedMisalignment", L"misalignment", kUnmanagedText, false},
+    {"RaisedIntegerOverflow", L"int-overflow", kUnmanagedText, false},
     // Inside WM_CREATE of the main window: OnCreated creating the designed button.
     {"ZorExceptionInOnCreated", L"created-zor11", L"俘获到异常,代码值为: 11, 描述为: 窗口创建", false},
     {"ThrownIntInOnCreated", L"created-int", kUnmanagedText, false},

@@ -74,6 +74,18 @@ void RaiseErrorCode ()
     ::RaiseException (0xE0000011, 0, 0, NULL);
 }
 
+// Codes that the C runtime's own frame at the base of the main thread would
+// resume; raised in the startup method itself, the guard must take them.
+void RaiseMisalignment ()
+{
+    ::RaiseException (EXCEPTION_DATATYPE_MISALIGNMENT, 0, 0, NULL);
+}
+
+void RaiseIntegerOverflow ()
+{
+    ::RaiseException (EXCEPTION_INT_OVERFLOW, 0, 0, NULL);
+}
+
 // Warning severity: not an error, so the start-up guard must let it pass.
 void RaiseWarningCode ()
 {
@@ -288,6 +300,8 @@ const FAILURE_MODE kFailureModes[] = {
     {L"std", &ThrowStdException},
     {L"access-violation", &WriteThroughNull},
     {L"divide-by-zero", &DivideByZero},
+    {L"misalignment", &RaiseMisalignment},
+    {L"int-overflow", &RaiseIntegerOverflow},
     {L"breakpoint", &Breakpoint},
     {L"refuse", &RefuseMainWindow},
     {L"created-zor11", [] { FailWhenDesignedButtonIsCreated (&ThrowZorWindowCreation); }},
