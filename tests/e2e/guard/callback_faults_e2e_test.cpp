@@ -126,8 +126,8 @@ struct FAULT_CASE
 {
     const char* szName;
     const wchar_t* szMode; // the guard program's argument
-    // Or kAnyNonZero. The same with a crash debugger: it lets the process end
-    // with the code (measured, every time).
+    // Or kAnyNonZero. The same with Wine's crash debugger, which lets the
+    // process end with the code.
     DWORD dwExitCode;
 };
 
