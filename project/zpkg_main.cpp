@@ -257,11 +257,14 @@ namespace
 const wchar_t kRuntimeExceptionCaption[] = L"运行时异常";
 
 // The guard covers more than the C++ handlers see. Structured exceptions
-// (processor faults, raised error codes) reach a filter for what nothing
-// handled; the window layer hands it those of its window procedures as well,
-// which the system would otherwise swallow there. An exception that cannot
+// (processor faults, raised error codes) of the startup method meet a frame of
+// the guard's around its call, before the C runtime's frame at the base of
+// the thread, which would resume some of them (a misalignment, an integer
+// overflow). Those of the window procedures, which the system would swallow
+// inside its callbacks, the window layer hands to the process's filter for
+// what nothing handled, which the guard also holds. An exception that cannot
 // propagate (met while a destructor or a window's clean-up runs) reaches
-// std::terminate. Both report it like the handlers, then end the process.
+// std::terminate. All report it like the handlers, then end the process.
 DWORD g_dwGuardedThreadId = 0;
 LPTOP_LEVEL_EXCEPTION_FILTER g_pfnPrevFilter = NULL;
 std::terminate_handler g_pfnPrevTerminate = NULL;
@@ -290,12 +293,51 @@ void ReportUnmanagedException ()
 
 // Every raised exception of error severity (0xC... and 0xE... codes, the
 // processor faults among them) and a misaligned access. Breakpoints and
-// single steps are not errors and pass the guard.
+// single steps are not errors and pass the guard, as do the C++ runtime's
+// own codes (0x2...), with which GCC raises and unwinds C++ exceptions.
 bool IsGuardedException (DWORD dwCode)
 {
     const DWORD dwSeverityError = 3;
     return (dwCode >> 30) == dwSeverityError || dwCode == static_cast<DWORD> (EXCEPTION_DATATYPE_MISALIGNMENT);
 }
+}
+
+// The handler of the frame around the startup method's call. Handlers of
+// inner frames (the pointer probe's, the window procedures') have run first.
+extern "C" EXCEPTION_DISPOSITION ZpkgStartupFrameHandler (EXCEPTION_RECORD* pRecord, void*, CONTEXT*, void*)
+{
+    if ((pRecord->ExceptionFlags & EXCEPTION_UNWIND) == 0 && IsGuardedException (pRecord->ExceptionCode))
+    {
+        ReportUnmanagedException ();
+        exit (-1);
+    }
+    return ExceptionContinueSearch;
+}
+
+// int ZpkgCallInStartupFrame (int (*pfnBody) ()): calls pfnBody in a frame
+// whose handler is ZpkgStartupFrameHandler. GCC has no __try.
+asm (R"(
+    .text
+    .p2align 4
+    .globl ZpkgCallInStartupFrame
+    .def ZpkgCallInStartupFrame; .scl 2; .type 32; .endef
+    .seh_proc ZpkgCallInStartupFrame
+ZpkgCallInStartupFrame:
+    subq $40, %rsp
+    .seh_stackalloc 40
+    .seh_endprologue
+    .seh_handler ZpkgStartupFrameHandler, @except
+    callq *%rcx
+    nop
+    addq $40, %rsp
+    ret
+    .seh_endproc
+)");
+
+extern "C" int ZpkgCallInStartupFrame (int (*pfnBody) ());
+
+namespace
+{
 
 LONG WINAPI StartupFaultFilter (EXCEPTION_POINTERS* pExceptionInfo)
 {
@@ -373,7 +415,7 @@ int RunStartup ()
     CStartupFaultGuard faultGuard;
     try
     {
-        return CallStartup ();
+        return ZpkgCallInStartupFrame (&CallStartup);
     }
     catch (CZorException& e)
     {

@@ -7,7 +7,12 @@
 // this process runs inside the program's GetMessageW: faults, raised codes,
 // breakpoints and thrown C++ exceptions end the program. A handler that throws
 // while the program's own message box is up ends it without anybody closing the
-// box, and without spinning.
+// box, and without spinning. Each case runs in a prefix without a crash debugger
+// and in one with Wine's, which users' prefixes have: the crash debugger
+// attaches and gets the fault as unhandled, and the program ends all the same.
+// A debugger that passes every exception on, whether the program starts under
+// it or the system starts it for the fault, gets the fault's second chance,
+// and the program ends with the fault's code.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,10 +20,14 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <zor_test_paths.h>
 
 #include "app_driver.h"
+#include "crash_debugger_setting.h"
+#include "passing_debugger.h"
 #include "window_query.h"
 
 namespace
@@ -28,8 +37,9 @@ const wchar_t kMainCaption[] = L"我的主窗口";
 const wchar_t kInfoBoxCaption[] = L"信息:";
 const int kDesignedButtonId = 101;
 const DWORD kStartTimeoutMs = 15000;
-const DWORD kExitTimeoutMs = 10000;
 const UINT kSendTimeoutMs = 5000;
+// From the fault to the end; Wine's crash debugger takes about 4 s of it.
+const DWORD kFaultEndTimeoutMs = 20000;
 // What CAppProcess ends a program with that did not end on its own.
 const DWORD kExitCodeTerminatedByTest = 0xDEAD;
 // No exact code expected, only a failure's non-zero one.
@@ -74,21 +84,21 @@ struct RUN_END
     bool blEnded;
     DWORD dwExitCode;
     bool blBoxSeen; // a message box of the program; the watch stops there
-    DWORD dwElapsedMs;
+    DWORD dwElapsedMs; // since dwStart
 };
 
 // Watches the program until it ends on its own, within the time.
-RUN_END WatchUntilEnd (appdriver::CAppProcess& app, DWORD dwTimeoutMs)
+RUN_END WatchUntilEnd (DWORD dwProcessId, HANDLE hProcess, DWORD dwTimeoutMs, DWORD dwStart)
 {
     RUN_END end = {false, 0, false, 0};
-    DWORD dwStart = ::GetTickCount ();
     winquery::WaitUntil (
         [&] {
-            end.blBoxSeen = winquery::FindProcessWindow (app.GetProcessId (), L"#32770", NULL) != NULL;
-            return end.blBoxSeen || !app.IsRunning ();
+            end.blBoxSeen = winquery::FindProcessWindow (dwProcessId, L"#32770", NULL) != NULL;
+            return end.blBoxSeen || ::WaitForSingleObject (hProcess, 0) != WAIT_TIMEOUT;
         },
         dwTimeoutMs);
-    end.blEnded = app.WaitExit (0, &end.dwExitCode);
+    end.blEnded =
+        ::WaitForSingleObject (hProcess, 0) == WAIT_OBJECT_0 && ::GetExitCodeProcess (hProcess, &end.dwExitCode);
     end.dwElapsedMs = ::GetTickCount () - dwStart;
     return end;
 }
@@ -110,11 +120,15 @@ void ExpectEndedByFault (const RUN_END& end, DWORD dwExpectedCode, const CMark& 
     std::printf ("%s: exit code 0x%08lX after %lu ms\n", szName, end.dwExitCode, end.dwElapsedMs);
 }
 
+using guardtest::CRASH_DEBUGGER;
+
 struct FAULT_CASE
 {
     const char* szName;
     const wchar_t* szMode; // the guard program's argument
-    DWORD dwExitCode;      // or kAnyNonZero
+    // Or kAnyNonZero. The same with Wine's crash debugger, which lets the
+    // process end with the code.
+    DWORD dwExitCode;
 };
 
 void PrintTo (const FAULT_CASE& tc, std::ostream* pOut)
@@ -122,10 +136,16 @@ void PrintTo (const FAULT_CASE& tc, std::ostream* pOut)
     *pOut << tc.szName;
 }
 
-std::string CaseName (const testing::TestParamInfo<FAULT_CASE>& info)
+// Each case once in a prefix without a crash debugger and once with Wine's.
+typedef std::tuple<FAULT_CASE, CRASH_DEBUGGER> FAULT_RUN;
+
+std::string RunName (const testing::TestParamInfo<FAULT_RUN>& info)
 {
-    return info.param.szName;
+    return std::string (std::get<0> (info.param).szName) + "_" +
+           guardtest::CrashDebuggerName (std::get<1> (info.param));
 }
+
+const auto kBothCrashDebuggerSettings = testing::Values (guardtest::kNoCrashDebugger, guardtest::kWineCrashDebugger);
 
 // Inside the main window's WM_CREATE, while the start-up guard is on.
 const FAULT_CASE kOnCreatedCases[] = {
@@ -143,18 +163,18 @@ const FAULT_CASE kClickCases[] = {
     {"ThrownInt", L"click-throw", kAnyNonZero},
 };
 
-class OnCreatedFaultE2E : public testing::TestWithParam<FAULT_CASE>
+class OnCreatedFaultE2E : public testing::TestWithParam<FAULT_RUN>
 {
 };
 
-class SentClickFaultE2E : public testing::TestWithParam<FAULT_CASE>
+class SentClickFaultE2E : public testing::TestWithParam<FAULT_RUN>
 {
 };
 
 // The designed button of the program's main window, once it shows.
-HWND WaitForDesignedButton (const appdriver::CAppProcess& app)
+HWND WaitForDesignedButton (DWORD dwProcessId)
 {
-    HWND hMain = winquery::WaitForTopLevelWindow (app.GetProcessId (), NULL, kMainCaption, kStartTimeoutMs);
+    HWND hMain = winquery::WaitForTopLevelWindow (dwProcessId, NULL, kMainCaption, kStartTimeoutMs);
     return hMain != NULL ? ::GetDlgItem (hMain, kDesignedButtonId) : NULL;
 }
 
@@ -277,35 +297,197 @@ void UpdateCpuWatch (const appdriver::CAppProcess& app, const std::wstring& strM
 
 TEST_P (OnCreatedFaultE2E, EndsWithTheCodeWithoutBoxAndGoesNoFurther)
 {
-    const FAULT_CASE& tc = GetParam ();
+    const FAULT_CASE& tc = std::get<0> (GetParam ());
+    guardtest::CCrashDebuggerSetting setting (std::get<1> (GetParam ()));
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
     CMark mark;
     appdriver::CAppProcess app;
+    DWORD dwStart = ::GetTickCount ();
     ASSERT_TRUE (StartMarked (app, tc.szMode, mark));
-    ExpectEndedByFault (WatchUntilEnd (app, kStartTimeoutMs), tc.dwExitCode, mark, tc.szName);
+    RUN_END end = WatchUntilEnd (app.GetProcessId (), app.GetProcessHandle (), kFaultEndTimeoutMs, dwStart);
+    ExpectEndedByFault (end, tc.dwExitCode, mark, tc.szName);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, OnCreatedFaultE2E, testing::ValuesIn (kOnCreatedCases), &CaseName);
+INSTANTIATE_TEST_SUITE_P (Faults, OnCreatedFaultE2E,
+                          testing::Combine (testing::ValuesIn (kOnCreatedCases), kBothCrashDebuggerSettings), &RunName);
 
 TEST_P (SentClickFaultE2E, EndsTheRunningProgramAndGoesNoFurther)
 {
-    const FAULT_CASE& tc = GetParam ();
+    const FAULT_CASE& tc = std::get<0> (GetParam ());
+    guardtest::CCrashDebuggerSetting setting (std::get<1> (GetParam ()));
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
     CMark mark;
     appdriver::CAppProcess app;
     ASSERT_TRUE (StartMarked (app, tc.szMode, mark));
-    HWND hButton = WaitForDesignedButton (app);
+    HWND hButton = WaitForDesignedButton (app.GetProcessId ());
     ASSERT_NE (hButton, (HWND) NULL) << "no designed button; running: " << app.IsRunning ();
+    DWORD dwStart = ::GetTickCount ();
     SendClick (hButton);
-    ExpectEndedByFault (WatchUntilEnd (app, kExitTimeoutMs), tc.dwExitCode, mark, tc.szName);
+    RUN_END end = WatchUntilEnd (app.GetProcessId (), app.GetProcessHandle (), kFaultEndTimeoutMs, dwStart);
+    ExpectEndedByFault (end, tc.dwExitCode, mark, tc.szName);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, SentClickFaultE2E, testing::ValuesIn (kClickCases), &CaseName);
+INSTANTIATE_TEST_SUITE_P (Faults, SentClickFaultE2E,
+                          testing::Combine (testing::ValuesIn (kClickCases), kBothCrashDebuggerSettings), &RunName);
 
-TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
+namespace
 {
+// How the debugger that passes every exception on comes to the program.
+enum DEBUGGER_ROAD
+{
+    kStartedUnderDebugger,
+    // The system starts it for the unhandled exception, as it starts Wine's
+    // crash debugger, and it attaches.
+    kJustInTimeDebugger,
+};
+
+struct DEBUGGED_CASE
+{
+    const char* szName;
+    const wchar_t* szMode; // the guard program's argument
+    bool blClick;          // the fault comes with a click sent from here
+    DWORD dwCode;          // the fault's
+    DEBUGGER_ROAD road;
+};
+
+void PrintTo (const DEBUGGED_CASE& tc, std::ostream* pOut)
+{
+    *pOut << tc.szName;
+}
+
+const DEBUGGED_CASE kDebuggedCases[] = {
+    // Inside CreateEx; with a debugger the start-up has no guard, so no box.
+    {"AccessViolationInOnCreated", L"created-access-violation", false, 0xC0000005, kStartedUnderDebugger},
+    {"RaisedErrorCodeInSentClick", L"click-raise-error", true, 0xE0000011, kStartedUnderDebugger},
+    // Inside CreateEx the start-up guard takes the faults it guards: a breakpoint there.
+    {"BreakpointInOnCreated_JustInTime", L"created-breakpoint", false, 0x80000003, kJustInTimeDebugger},
+    {"AccessViolationInSentClick_JustInTime", L"click-access-violation", true, 0xC0000005, kJustInTimeDebugger},
+};
+
+const wchar_t kJitDebuggerExe[] = ZOR_BIN_DIR_W L"\\e2e_jit_debugger.exe";
+// After the program's end: the crash debugger's own end, with its report.
+const DWORD kJitReportTimeoutMs = 10000;
+
+// Where the crash debugger reports what it met: a file of its own, gone with
+// the object.
+class CJitReport
+{
+public:
+    CJitReport ()
+    {
+        static int s_nCount = 0;
+        wchar_t szTemp[MAX_PATH] = L"";
+        ::GetTempPathW (MAX_PATH, szTemp);
+        m_strPath = std::wstring (szTemp) + L"zor_e2e_jit_" + std::to_wstring (::GetCurrentProcessId ()) + L"_" +
+                    std::to_wstring (++s_nCount) + L".txt";
+        ::DeleteFileW (m_strPath.c_str ());
+    }
+    ~CJitReport () { ::DeleteFileW (m_strPath.c_str ()); }
+    CJitReport (const CJitReport&) = delete;
+    CJitReport& operator= (const CJitReport&) = delete;
+
+    // The AeDebug command that starts the crash debugger with this report.
+    std::wstring GetDebuggerCommand () const
+    {
+        return L"\"" + std::wstring (kJitDebuggerExe) + L"\" \"" + m_strPath + L"\" %ld %ld";
+    }
+    // Once the report is there, within the time; false when none came.
+    bool Read (std::vector<guardtest::DEBUG_EXCEPTION>* pExceptions) const
+    {
+        if (!winquery::WaitUntil ([&] { return ::GetFileAttributesW (m_strPath.c_str ()) != INVALID_FILE_ATTRIBUTES; },
+                                  kJitReportTimeoutMs))
+            return false;
+        *pExceptions = guardtest::ParseExceptions (ReadWholeFile (m_strPath));
+        return true;
+    }
+
+private:
+    std::wstring m_strPath;
+};
+
+std::string DescribeExceptions (const std::vector<guardtest::DEBUG_EXCEPTION>& rgExceptions)
+{
+    std::string strText = guardtest::FormatExceptions (rgExceptions);
+    for (char& ch : strText)
+    {
+        if (ch == '\n')
+            ch = ';';
+    }
+    return strText.empty () ? "none" : strText;
+}
+
+// The case's fault in the running program, then the watch until its end;
+// false when the program shows no designed button to click.
+bool FaultAndWatch (const DEBUGGED_CASE& tc, DWORD dwProcessId, HANDLE hProcess, RUN_END* pEnd)
+{
+    DWORD dwStart = ::GetTickCount ();
+    if (tc.blClick)
+    {
+        HWND hButton = WaitForDesignedButton (dwProcessId);
+        if (hButton == NULL)
+            return false;
+        dwStart = ::GetTickCount ();
+        SendClick (hButton);
+    }
+    *pEnd = WatchUntilEnd (dwProcessId, hProcess, kFaultEndTimeoutMs, dwStart);
+    return true;
+}
+
+class DebuggedFaultE2E : public testing::TestWithParam<DEBUGGED_CASE>
+{
+};
+}
+
+TEST_P (DebuggedFaultE2E, DebuggerGetsTheFaultAsUnhandledAndTheProgramEndsWithItsCode)
+{
+    const DEBUGGED_CASE& tc = GetParam ();
+    CMark mark;
+    ASSERT_TRUE (mark.IsCreated ());
+    const std::wstring strArgs = std::wstring (tc.szMode) + L" " + mark.GetName ();
+    RUN_END end = {};
+    std::vector<guardtest::DEBUG_EXCEPTION> rgExceptions;
+    if (tc.road == kStartedUnderDebugger)
+    {
+        guardtest::CPassingDebugger debugger;
+        ASSERT_TRUE (debugger.Start (kGuardApp, strArgs))
+            << "the program does not start under the debugger, error " << debugger.GetStartError ();
+        bool blDone = FaultAndWatch (tc, debugger.GetProcessId (), debugger.GetProcessHandle (), &end);
+        rgExceptions = debugger.GetExceptions ();
+        ASSERT_TRUE (blDone) << "no designed button; exceptions: " << DescribeExceptions (rgExceptions);
+    }
+    else
+    {
+        CJitReport report;
+        guardtest::CCrashDebuggerSetting setting (report.GetDebuggerCommand ());
+        ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
+        appdriver::CAppProcess app;
+        ASSERT_TRUE (app.Start (kGuardApp, strArgs)) << "CreateProcessW failed, error " << app.GetStartError ();
+        ASSERT_TRUE (FaultAndWatch (tc, app.GetProcessId (), app.GetProcessHandle (), &end)) << "no designed button";
+        EXPECT_TRUE (!end.blEnded || report.Read (&rgExceptions)) << "the crash debugger made no report";
+    }
+    EXPECT_TRUE (guardtest::HasSecondChance (rgExceptions, tc.dwCode))
+        << "exceptions: " << DescribeExceptions (rgExceptions);
+    ExpectEndedByFault (end, tc.dwCode, mark, tc.szName);
+    std::printf ("%s: the debugger met %s\n", tc.szName, DescribeExceptions (rgExceptions).c_str ());
+}
+
+INSTANTIATE_TEST_SUITE_P (Faults, DebuggedFaultE2E, testing::ValuesIn (kDebuggedCases),
+                          [] (const testing::TestParamInfo<DEBUGGED_CASE>& info) {
+                              return std::string (info.param.szName);
+                          });
+
+class BoxLoopFaultE2E : public testing::TestWithParam<CRASH_DEBUGGER>
+{
+};
+
+TEST_P (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
+{
+    guardtest::CCrashDebuggerSetting setting (GetParam ());
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
     CMark mark;
     appdriver::CAppProcess app;
     ASSERT_TRUE (StartMarked (app, L"click-box-then-throw", mark));
-    HWND hButton = WaitForDesignedButton (app);
+    HWND hButton = WaitForDesignedButton (app.GetProcessId ());
     ASSERT_NE (hButton, (HWND) NULL) << "no designed button; running: " << app.IsRunning ();
     ASSERT_TRUE (::PostMessageW (hButton, BM_CLICK, 0, 0));
     HWND hBox = winquery::WaitForTopLevelWindow (app.GetProcessId (), L"#32770", kInfoBoxCaption, kStartTimeoutMs);
@@ -326,7 +508,7 @@ TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
             UpdateCpuWatch (app, mark.GetName (), &cpu);
             return !app.IsRunning ();
         },
-        kExitTimeoutMs);
+        kFaultEndTimeoutMs);
     DWORD dwExitCode = 0;
     bool blEnded = app.WaitExit (0, &dwExitCode);
     DWORD dwElapsedMs = ::GetTickCount () - dwStart;
@@ -344,3 +526,8 @@ TEST (BoxLoopFaultE2E, ThrowWhileTheProgramsBoxIsUpEndsItWithoutSpinning)
     EXPECT_NE (dwExitCode, kExitCodeTerminatedByTest);
     EXPECT_FALSE (mark.IsSet ()) << "the box returned to the first click's handler";
 }
+
+INSTANTIATE_TEST_SUITE_P (Settings, BoxLoopFaultE2E, kBothCrashDebuggerSettings,
+                          [] (const testing::TestParamInfo<CRASH_DEBUGGER>& info) {
+                              return guardtest::CrashDebuggerName (info.param);
+                          });

@@ -2,20 +2,25 @@
 // made to fail inside its startup method in one way per case (also inside the
 // window callbacks of the main window's creation), reports the failure in an
 // error box and exits with -1 after OK; a breakpoint passes the guard, a
-// refused main window ends the program without a box; an exception from a
-// click handler ends the running program; a failed runtime check shows its
-// box and the C runtime's assertion box, whose Ignore lets the program go on.
+// refused main window ends the program without a box, and so does a fault on
+// another thread, with its code; a second fault while the box is up ends the
+// program with -1 at once; an exception from a click handler ends the running
+// program; a failed runtime check shows its box and the C runtime's assertion
+// box, whose Ignore lets the program go on.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <zor_test_paths.h>
 
 #include "app_driver.h"
+#include "crash_debugger_setting.h"
 #include "window_query.h"
 
 namespace
@@ -69,28 +74,37 @@ std::string Utf8 (const std::wstring& str)
     return strOut;
 }
 
-// A visible box of the process other than hIgnore, or NULL.
-HWND FindVisibleBox (DWORD dwProcessId, HWND hIgnore)
+// The visible boxes of the process, in Z order.
+std::vector<HWND> FindVisibleBoxes (DWORD dwProcessId)
 {
     struct FIND
     {
         DWORD dwProcessId;
-        HWND hIgnore;
-        HWND hFound;
-    } find = {dwProcessId, hIgnore, NULL};
+        std::vector<HWND> rgFound;
+    } find = {dwProcessId, {}};
     ::EnumWindows (
         [] (HWND hWnd, LPARAM lParam) -> BOOL {
             FIND* pFind = reinterpret_cast<FIND*> (lParam);
             DWORD dwPid = 0;
             ::GetWindowThreadProcessId (hWnd, &dwPid);
-            if (dwPid != pFind->dwProcessId || hWnd == pFind->hIgnore || !::IsWindowVisible (hWnd) ||
-                winquery::GetClassNameString (hWnd) != L"#32770")
-                return TRUE;
-            pFind->hFound = hWnd;
-            return FALSE;
+            if (dwPid == pFind->dwProcessId && ::IsWindowVisible (hWnd) &&
+                winquery::GetClassNameString (hWnd) == L"#32770")
+                pFind->rgFound.push_back (hWnd);
+            return TRUE;
         },
         reinterpret_cast<LPARAM> (&find));
-    return find.hFound;
+    return find.rgFound;
+}
+
+// A visible box of the process other than hIgnore, or NULL.
+HWND FindVisibleBox (DWORD dwProcessId, HWND hIgnore)
+{
+    for (HWND hBox : FindVisibleBoxes (dwProcessId))
+    {
+        if (hBox != hIgnore)
+            return hBox;
+    }
+    return NULL;
 }
 
 enum WANTED
@@ -258,6 +272,9 @@ const BOX_CASE kBoxCases[] = {
     {"StdException", L"std", kUnmanagedText, false},
     {"AccessViolation", L"access-violation", kUnmanagedText, false},
     {"DivisionByZero", L"divide-by-zero", kUnmanagedText, false},
+    // Codes that the C runtime's frame at the thread's base would resume.
+    {"RaisedMisalignment", L"misalignment", kUnmanagedText, false},
+    {"RaisedIntegerOverflow", L"int-overflow", kUnmanagedText, false},
     // Inside WM_CREATE of the main window: OnCreated creating the designed button.
     {"ZorExceptionInOnCreated", L"created-zor11", L"俘获到异常,代码值为: 11, 描述为: 窗口创建", false},
     {"ThrownIntInOnCreated", L"created-int", kUnmanagedText, false},
@@ -328,6 +345,52 @@ TEST (GuardE2E, BreakpointPassesTheGuard)
     std::snprintf (szCode, sizeof (szCode), "0x%08lX", dwExitCode);
     RecordProperty ("exit_code", szCode);
     std::printf ("breakpoint mode: exit code %s\n", szCode);
+}
+
+class GuardOtherThreadE2E : public testing::TestWithParam<guardtest::CRASH_DEBUGGER>
+{
+};
+
+// The guard is the startup method's: a thread of its own that fails during
+// start-up ends the process as at that thread's base, with its code, also
+// where Wine's crash debugger comes first.
+TEST_P (GuardOtherThreadE2E, FaultOnAnotherThreadDuringStartupEndsWithItsCodeWithoutBox)
+{
+    guardtest::CCrashDebuggerSetting setting (GetParam ());
+    ASSERT_TRUE (setting.IsApplied ()) << "the crash debugger setting cannot be written";
+    DWORD dwExitCode = 0;
+    ASSERT_NO_FATAL_FAILURE (RunToExitWithoutWindows (L"thread-raise-error", &dwExitCode));
+    EXPECT_EQ (dwExitCode, 0xE0000011u) << std::hex << "0x" << dwExitCode;
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, GuardOtherThreadE2E,
+                          testing::Values (guardtest::kNoCrashDebugger, guardtest::kWineCrashDebugger),
+                          [] (const testing::TestParamInfo<guardtest::CRASH_DEBUGGER>& info) {
+                              return guardtest::CrashDebuggerName (info.param);
+                          });
+
+// A second fault while the report of the first is up cannot be reported in
+// turn: the process ends with -1 at once, nobody closing the box.
+TEST (GuardE2E, SecondFaultWhileTheReportShowsEndsWithMinusOneWithoutASecondBox)
+{
+    appdriver::CAppProcess app;
+    ASSERT_TRUE (app.Start (kGuardApp, L"created-report-then-fault"))
+        << "CreateProcessW failed, error " << app.GetStartError ();
+    std::set<HWND> setReports;
+    winquery::WaitUntil (
+        [&] {
+            for (HWND hBox : FindVisibleBoxes (app.GetProcessId ()))
+            {
+                if (winquery::GetWindowTextString (hBox) == kBoxCaption)
+                    setReports.insert (hBox);
+            }
+            return !app.IsRunning ();
+        },
+        kStartTimeoutMs);
+    DWORD dwExitCode = 0;
+    ASSERT_TRUE (app.WaitExit (0, &dwExitCode)) << "still running with " << setReports.size () << " report box(es)";
+    EXPECT_EQ (setReports.size (), 1u) << "report boxes seen";
+    EXPECT_EQ (dwExitCode, kExitCodeMinusOne);
 }
 
 TEST (GuardE2E, RefusedMainWindowEndsWithoutBox)

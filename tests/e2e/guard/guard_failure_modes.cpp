@@ -4,8 +4,10 @@
 // callbacks of its creation (the designed button's creation within OnCreated,
 // a window created there in turn); or, once the message loop runs, in a click
 // handler, also one that runs inside the program's own message box; or a
-// runtime check that fails. One mode only probes memory there, which must go
-// unnoticed. Without a known name the program starts normally.
+// runtime check that fails; or on a thread that the startup method starts; or
+// a second time while the guard's report of the first shows. One mode only
+// probes memory there, which must go unnoticed. Without a known name the
+// program starts normally.
 // A second argument names an event of the test that the modes with a mark set
 // right after their fault point: set, it shows that the code went on past it.
 #include <windows.h>
@@ -72,6 +74,18 @@ void Breakpoint ()
 void RaiseErrorCode ()
 {
     ::RaiseException (0xE0000011, 0, 0, NULL);
+}
+
+// Codes that the C runtime's own frame at the base of the main thread would
+// resume; raised in the startup method itself, the guard must take them.
+void RaiseMisalignment ()
+{
+    ::RaiseException (EXCEPTION_DATATYPE_MISALIGNMENT, 0, 0, NULL);
+}
+
+void RaiseIntegerOverflow ()
+{
+    ::RaiseException (EXCEPTION_INT_OVERFLOW, 0, 0, NULL);
 }
 
 // Warning severity: not an error, so the start-up guard must let it pass.
@@ -208,6 +222,58 @@ void ThrowWhileDestroyedFromADestructor ()
     objChild.Create (&GetMainWindow (), 0, 0, 20, 20, 8, -1);
 }
 
+// Whether the guard's report box of this thread shows.
+bool IsReportShowing ()
+{
+    bool blShowing = false;
+    ::EnumThreadWindows (
+        ::GetCurrentThreadId (),
+        [] (HWND hWnd, LPARAM lParam) -> BOOL {
+            wchar_t szClass[16] = L"", szCaption[16] = L"";
+            ::GetClassNameW (hWnd, szClass, 16);
+            ::GetWindowTextW (hWnd, szCaption, 16);
+            bool blReport = std::wstring (szClass) == L"#32770" && std::wstring (szCaption) == L"运行时异常";
+            if (blReport && ::IsWindowVisible (hWnd))
+                *reinterpret_cast<bool*> (lParam) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM> (&blShowing));
+    return blShowing;
+}
+
+// A layouter's window whose timer, run by the loop of the guard's report box,
+// raises an error code once, when the box has shown for a while.
+class CFaultWhileReportShowsWnd : public rg_zorvane_MFCJieMian_base::CZWnd_Container
+{
+public:
+    BOOL OnWndMsg (UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const int kTicksWithTheBoxUp = 10;
+        if (message == WM_TIMER && IsReportShowing () && ++m_nTicks == kTicksWithTheBoxUp)
+            RaiseErrorCode ();
+        return CZWnd_Container::OnWndMsg (message, wParam, lParam, pResult);
+    }
+
+private:
+    int m_nTicks = 0;
+};
+
+class CFaultWhileReportShowsLayouter : public rg_zorvane_MFCJieMian_base::rg_ZuJianBuJuQi
+{
+public:
+    CFaultWhileReportShowsLayouter () : rg_ZuJianBuJuQi (new CFaultWhileReportShowsWnd, WS_VISIBLE | WS_CLIPSIBLINGS) {}
+};
+
+// A fault whose report is up when the child's timer faults again.
+void FaultTwice ()
+{
+    const UINT kTickMs = 50;
+    CFaultWhileReportShowsLayouter objChild;
+    objChild.Create (&GetMainWindow (), 0, 0, 20, 20, 9, -1);
+    ::SetTimer (objChild.GetSafeHwnd (), 1, kTickMs, NULL);
+    WriteThroughNull ();
+}
+
 // What goes wrong in the designed button's click handler; set by the mode.
 void (*g_pfnInClick) () = NULL;
 
@@ -245,6 +311,23 @@ void ShowBoxThenThrow ()
         return;
     }
     ThrowInt ();
+}
+
+// A thread of the startup method's whose own fault is not the guard's: the
+// startup method waits for it, and the fault ends the process first.
+void FaultOnAnotherThread ()
+{
+    HANDLE hThread = ::CreateThread (
+        NULL, 0,
+        [] (void*) -> DWORD {
+            RaiseErrorCode ();
+            return 0;
+        },
+        NULL, 0, NULL);
+    if (hThread == NULL)
+        throw CZorException (2, L"no thread");
+    ::WaitForSingleObject (hThread, 10000);
+    ::CloseHandle (hThread);
 }
 
 // A real check of the platform that fails and lets its caller go on: the
@@ -288,16 +371,20 @@ const FAILURE_MODE kFailureModes[] = {
     {L"std", &ThrowStdException},
     {L"access-violation", &WriteThroughNull},
     {L"divide-by-zero", &DivideByZero},
+    {L"misalignment", &RaiseMisalignment},
+    {L"int-overflow", &RaiseIntegerOverflow},
+    {L"thread-raise-error", &FaultOnAnotherThread},
     {L"breakpoint", &Breakpoint},
     {L"refuse", &RefuseMainWindow},
     {L"created-zor11", [] { FailWhenDesignedButtonIsCreated (&ThrowZorWindowCreation); }},
     {L"created-int", [] { FailWhenDesignedButtonIsCreated (&ThrowInt); }},
-    {L"created-access-violation", [] { FailWhenDesignedButtonIsCreated (&WriteThroughNull); }},
+    {L"created-access-violation", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&WriteThroughNull>); }},
     {L"nested-int", [] { FailInNestedCreation (&ThrowInt); }},
     {L"nested-access-violation", [] { FailInNestedCreation (&WriteThroughNull); }},
     {L"created-probe", [] { FailWhenDesignedButtonIsCreated (&ProbeUnreadableMemory); }},
     {L"created-destroy-throw", [] { FailWhenDesignedButtonIsCreated (&ThrowWhileDestroyedFromADestructor); }},
     {L"created-raise-error", [] { FailWhenDesignedButtonIsCreated (&RaiseErrorCode); }},
+    {L"created-report-then-fault", [] { FailWhenDesignedButtonIsCreated (&FaultTwice); }},
     {L"created-breakpoint", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&Breakpoint>); }},
     {L"created-raise-warning", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&RaiseWarningCode>); }},
     {L"created-stack-overflow", [] { FailWhenDesignedButtonIsCreated (&FaultThenMark<&RecurseWithoutEnd>); }},
