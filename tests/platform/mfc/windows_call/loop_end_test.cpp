@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "child_process.h"
+#include "loop_deadline.h"
 #include "handle_map_watch.h"
 #include "hooked_wnd.h"
 #include "test_thread.h"
@@ -15,6 +16,7 @@
 using mfctest::CHILD_REPORT;
 using mfctest::CHILD_RUN;
 using mfctest::CHookedWnd;
+using mfctest::CLoopDeadline;
 
 namespace
 {
@@ -27,37 +29,6 @@ protected:
     mfctest::CHandleMapWatch m_watch;
 };
 
-// Ends a loop on this thread that still runs after the bound, as none is
-// meant to: a quit with a code of its own.
-class CLoopDeadline
-{
-public:
-    static const WPARAM kQuitCode = 0xDEAD;
-
-    CLoopDeadline ()
-        : m_dwThread (::GetCurrentThreadId ()), m_blHadToEnd (false), m_thread ([this] {
-              if (m_evStopped.Wait (kBoundMs))
-                  return;
-              m_blHadToEnd = true;
-              ::PostThreadMessageW (m_dwThread, WM_QUIT, kQuitCode, 0);
-          })
-    {
-    }
-
-    // Whether the loop had to be ended.
-    bool Stop ()
-    {
-        m_evStopped.Set ();
-        EXPECT_TRUE (m_thread.Join ());
-        return m_blHadToEnd;
-    }
-
-private:
-    DWORD m_dwThread;
-    bool m_blHadToEnd;
-    zortest::CEvent m_evStopped;
-    zortest::CTestThread m_thread; // last: it uses the members above
-};
 }
 
 TEST_F (LoopEndTest, AQuitOfTheProgramsOwnOutlivesTheLoopThatAnExceptionEnds)

@@ -18,6 +18,7 @@
 
 #include "handle_map_watch.h"
 #include "mfc/mfc.h"
+#include "loop_deadline.h"
 #include "own_window_class.h"
 #include "test_thread.h"
 
@@ -115,43 +116,6 @@ using zortest::CTestThread;
 
 const UINT kThrowingMessage = WM_APP + 1;
 
-// Closes this thread's boxes should one still be up after the bound; tells
-// whether it had to.
-class CBoxSafety
-{
-public:
-    CBoxSafety ()
-        : m_dwThread (::GetCurrentThreadId ()), m_blHadToClose (false), m_thread ([this] {
-              if (m_evReturned.Wait (kBoundMs))
-                  return;
-              m_blHadToClose = true;
-              ::EnumThreadWindows (
-                  m_dwThread,
-                  [] (HWND hWnd, LPARAM) -> BOOL {
-                      wchar_t szClass[16] = L"";
-                      ::GetClassNameW (hWnd, szClass, 16);
-                      if (wcscmp (szClass, L"#32770") == 0)
-                          ::PostMessageW (hWnd, WM_COMMAND, IDOK, 0);
-                      return TRUE;
-                  },
-                  0);
-          })
-    {
-    }
-    // True when the box had to be closed.
-    bool Returned ()
-    {
-        m_evReturned.Set ();
-        EXPECT_TRUE (m_thread.Join ());
-        return m_blHadToClose;
-    }
-
-private:
-    DWORD m_dwThread;
-    bool m_blHadToClose;
-    CEvent m_evReturned;
-    CTestThread m_thread; // last: it uses the members above
-};
 
 // A thread with a window whose object throws nValue at kThrowingMessage; it
 // then waits in fnWait, which is to throw that value when a message sent
@@ -292,9 +256,9 @@ TEST_F (WindowsCallTest, APaintThatThrowsWhileABoxIsUpEndsTheBoxAndIsNotAskedFor
     ::InvalidateRect (objWnd.m_hWnd, NULL, TRUE);
 
     // Should the box stay up, it is closed after the bound: nobody is meant to.
-    CBoxSafety safety;
+    mfctest::CLoopDeadline deadline;
     int nThrown = ThrownBy ([&] { objWnd.MessageBox (L"box over a window that cannot paint", L"test", MB_OK); });
-    EXPECT_FALSE (safety.Returned ()) << "the box waited to be closed";
+    EXPECT_FALSE (deadline.Stop ()) << "the box waited to be closed";
     EXPECT_EQ (3, nThrown) << objWnd.m_nCalls[WM_PAINT] << " paints";
 
     // The window's update region went with the failed paint.
@@ -500,9 +464,9 @@ TEST_F (WindowsCallTest, AnExceptionKeptAgainAtEachLevelOfNestedCallsStillComesO
     ASSERT_TRUE (CreateTopLevel (objWnd));
     // Dispatched by the box's own loop.
     ASSERT_TRUE (::PostMessageW (objWnd.m_hWnd, kStartNestingMessage, 0, 0));
-    CBoxSafety safety;
+    mfctest::CLoopDeadline deadline;
     int nThrown = ThrownBy ([&] { objWnd.MessageBox (L"box over nested calls that fail", L"test", MB_OK); });
-    EXPECT_FALSE (safety.Returned ()) << "the box waited to be closed";
+    EXPECT_FALSE (deadline.Stop ()) << "the box waited to be closed";
     EXPECT_EQ (kNestedThrow, nThrown);
     EXPECT_EQ (-1, ThrownBy ([&] { objWnd.DestroyWindow (); }));
 }
@@ -572,9 +536,9 @@ void FailInTwoWindowsUnderABox ()
     objSecond.m_mapThrowAt[kThrowingMessage] = 2;
     ::PostMessageW (objFirst.m_hWnd, kThrowingMessage, 0, 0);
     ::PostMessageW (objSecond.m_hWnd, kThrowingMessage, 0, 0);
-    CBoxSafety safety;
+    mfctest::CLoopDeadline deadline;
     int nThrown = ThrownBy ([&] { objFirst.MessageBox (L"box over two failures", L"test", MB_OK); });
-    safety.Returned ();
+    deadline.Stop ();
     std::fprintf (stderr, "the box's call threw %d\n", nThrown);
     std::fflush (stderr);
     std::_Exit (0);
